@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ScreenTypes.h"
+#include "widgets/Forms.h"
+#include "widgets/Graphics.h"
+
+// The main window: capture a point and its colour.
+class TForm1 : public TForm {
+ public:
+  TForm1();
+
+  // published controls
+  TButton* Pob_wsp_butt = nullptr;
+  TPanel* Panel1 = nullptr;
+  TLabel* Wsp = nullptr;
+  TTimer* Timer1 = nullptr;
+  TBitBtn* Start_button = nullptr;
+  TSpinEdit* IL_Sek = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* Helpiinfo1 = nullptr;
+  TLabel* Label1 = nullptr;
+
+  // published handlers
+  void Pob_wsp_buttClick();
+  void FormActivate();
+};
+
+extern TForm1* Form1;
+
+// What is watched, for the life of the process.
+extern TPoint WatchPoint;     // the point that is probed and clicked
+extern TColorRef WatchColor;  // the colour that triggers a click
+extern bool Watching;         // true while Timer1 runs
+extern std::unique_ptr<TBitmap> ProbeBitmap;  // 1 x 1, 32 bits: where screen pixels are copied
+
+// The colour of the screen pixel at `at`, copied into ProbeBitmap and read back from it.
+// Throws when the pixel cannot be read.
+TColorRef ProbeScreenPixel(TPoint at);

@@ -1,0 +1,18 @@
+#include "platform/Desktop.h"
+
+#include <utility>
+
+namespace {
+std::unique_ptr<TDesktop>& Installed() {
+  static std::unique_ptr<TDesktop> desktop;
+  return desktop;
+}
+}  // namespace
+
+TDesktop& Desktop() {
+  auto& desktop = Installed();
+  if (!desktop) desktop = CreateSystemDesktop();
+  return *desktop;
+}
+
+void InstallDesktop(std::unique_ptr<TDesktop> desktop) { Installed() = std::move(desktop); }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+// Creates `path` or replaces it with `bytes` in one step: the new content is written to a
+// temporary file in the same folder and renamed over `path`, so `path` holds either its old
+// content or the whole new one. Returns false, leaving `path` and the folder as they were, when
+// that cannot be done.
+bool ReplaceFile(const std::string& path, std::span<const std::byte> bytes);
+
+// Where each captured pixel is dumped: "myfile.bmp" in the user's home folder on Linux
+// ($HOME, or the password database's home when HOME is unset or empty).
+std::string DumpFilePath();

@@ -1,0 +1,31 @@
+#include "platform/fake/FakeDesktop.h"
+
+#include <string>
+
+namespace {
+
+class TFakeScreenDC : public TScreenDC {
+ public:
+  explicit TFakeScreenDC(TFakeDesktop& desktop) : desktop_(desktop) {
+    ++desktop_.ScreenDCsTaken;
+  }
+  ~TFakeScreenDC() override { ++desktop_.ScreenDCsReturned; }
+  TColorRef CopyPixel(TPoint at) override { return desktop_.PixelAt(at); }
+
+ private:
+  TFakeDesktop& desktop_;
+};
+
+}  // namespace
+
+std::unique_ptr<TScreenDC> TFakeDesktop::GetScreenDC() {
+  return std::make_unique<TFakeScreenDC>(*this);
+}
+
+TColorRef TFakeDesktop::PixelAt(TPoint at) const {
+  if (unreadable_.contains(Key(at)))
+    throw EScreenError("Cannot read the screen pixel at X=" + std::to_string(at.X) +
+                       " , Y=" + std::to_string(at.Y));
+  const auto painted = pixels_.find(Key(at));
+  return painted != pixels_.end() ? painted->second : Background;
+}

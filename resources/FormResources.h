@@ -1,0 +1,6 @@
+#pragma once
+
+#include "widgets/FormDesc.h"
+
+// The main window as designed.
+const TFormDesc& Form1Resource();

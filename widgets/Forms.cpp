@@ -1,0 +1,177 @@
+#include "widgets/Forms.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "widgets/Peers.h"
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+TForm::TForm() : TComponent("") {}
+
+TForm::~TForm() {
+  components_.clear();
+  peer_.reset();
+}
+
+void TForm::InitInheritedComponent(const TFormDesc& desc, const TPublished& published) {
+  peer_ = CreateFormPeer(*this, desc);
+  for (const TComponentDesc& componentDesc : desc.Components) {
+    std::unique_ptr<TComponent> component = CreateComponent(componentDesc);
+    if (const auto field = published.fields_.find(componentDesc.Name);
+        field != published.fields_.end() && !field->second(component.get()))
+      throw std::logic_error(desc.Name + "." + componentDesc.Name + " is not of its field's class");
+    BindEvents(componentDesc.Events, component.get(), published);
+    components_.push_back(std::move(component));
+  }
+  for (const auto& [name, bind] : published.fields_)
+    if (FindComponent(name) == nullptr)
+      throw std::logic_error(desc.Name + " has no component " + name);
+  BindEvents(desc.Events, this, published);
+
+  std::vector<TControl*> tabbed;
+  for (const auto& component : components_)
+    if (auto* control = dynamic_cast<TControl*>(component.get()); control && control->TabOrder() >= 0)
+      tabbed.push_back(control);
+  std::stable_sort(tabbed.begin(), tabbed.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  std::vector<TControlPeer*> order;
+  for (TControl* control : tabbed) order.push_back(&control->Peer());
+  peer_->SetTabOrder(order);
+  if (!tabbed.empty()) tabbed.front()->SetFocus();
+}
+
+std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
+  switch (desc.Kind) {
+    case TComponentKind::Label:
+      return std::make_unique<TLabel>(desc, *peer_);
+    case TComponentKind::Button:
+      return std::make_unique<TButton>(desc, *peer_);
+    case TComponentKind::BitBtn:
+      return std::make_unique<TBitBtn>(desc, *peer_);
+    case TComponentKind::Panel:
+      return std::make_unique<TPanel>(desc, *peer_);
+    case TComponentKind::SpinEdit:
+      return std::make_unique<TSpinEdit>(desc, *peer_);
+    case TComponentKind::MenuItem:
+      return std::make_unique<TMenuItem>(desc, *peer_);
+    case TComponentKind::MainMenu:
+      return std::make_unique<TMainMenu>(desc.Name);
+    case TComponentKind::Timer:
+      return std::make_unique<TTimer>(desc);
+  }
+  throw std::logic_error("Unknown component kind of " + desc.Name);
+}
+
+void TForm::BindEvents(const std::vector<TEventBinding>& events, TComponent* component,
+                       const TPublished& published) {
+  for (const TEventBinding& binding : events) {
+    const auto method = published.methods_.find(binding.Handler);
+    if (method == published.methods_.end())
+      throw std::logic_error(Name() + " has no handler " + binding.Handler);
+    auto* control = dynamic_cast<TControl*>(component);
+    auto* timer = dynamic_cast<TTimer*>(component);
+    if (binding.Event == "OnClick" && control != nullptr)
+      control->OnClick = method->second;
+    else if (binding.Event == "OnTimer" && timer != nullptr)
+      timer->OnTimer = method->second;
+    else if (binding.Event == "OnActivate" && component == this)
+      OnActivate = method->second;
+    else
+      throw std::logic_error(component->Name() + " has no event " + binding.Event);
+  }
+}
+
+std::string TForm::Caption() const { return peer_->Caption(); }
+
+int TForm::ClientWidth() const { return peer_->ClientWidth(); }
+
+int TForm::ClientHeight() const { return peer_->ClientHeight(); }
+
+void TForm::Show() { peer_->Show(); }
+
+void TForm::Close() { peer_->Close(); }
+
+bool TForm::Visible() const { return peer_->Visible(); }
+
+TControl* TForm::ActiveControl() const {
+  for (const auto& component : components_)
+    if (auto* control = dynamic_cast<TControl*>(component.get()); control && control->Focused())
+      return control;
+  return nullptr;
+}
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+  for (const auto& component : components_)
+    if (component->Name() == name) return component.get();
+  return nullptr;
+}
+
+void TForm::Activate() {
+  if (activated_) return;
+  activated_ = true;
+  Application->Dispatch(OnActivate);
+}
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+  forms_.clear();
+  peer_.reset();
+}
+
+void TApplication::Initialize() {
+  if (!peer_) peer_ = CreateApplicationPeer();
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr) {
+    mainForm_->Show();
+    peer_->Run();
+  }
+  forms_.clear();
+  mainForm_ = nullptr;
+}
+
+void TApplication::Terminate() {
+  if (peer_) peer_->Terminate();
+}
+
+void TApplication::ProcessMessages() {
+  if (peer_) peer_->ProcessMessages();
+}
+
+void TApplication::Dispatch(const TNotifyEvent& handler) noexcept {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  } catch (...) {
+    HandleException(Exception("Unknown error"));
+  }
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+  try {
+    if (OnException)
+      OnException(error);
+    else
+      ShowException(error.what());
+  } catch (...) {
+    std::fputs("kolorwart: an error could not be shown\n", stderr);
+  }
+}
+
+void TApplication::ShowException(const std::string& message) {
+  const std::string text = MessageWithFullStop(message);
+  if (peer_)
+    peer_->ShowError(text, title_);
+  else
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+}

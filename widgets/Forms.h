@@ -1,0 +1,124 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "widgets/Classes.h"
+#include "widgets/Controls.h"
+#include "widgets/FormDesc.h"
+
+class TApplicationPeer;
+class TFormPeer;
+
+// A form's published fields and handlers by name, for binding its description to it.
+class TPublished {
+ public:
+  template <class T>
+  TPublished& Field(const std::string& name, T*& field) {
+    fields_[name] = [&field](TComponent* component) {
+      field = dynamic_cast<T*>(component);
+      return field != nullptr;
+    };
+    return *this;
+  }
+  TPublished& Method(const std::string& name, TNotifyEvent handler) {
+    methods_[name] = std::move(handler);
+    return *this;
+  }
+
+ private:
+  friend class TForm;
+  std::map<std::string, std::function<bool(TComponent*)>> fields_;
+  std::map<std::string, TNotifyEvent> methods_;
+};
+
+// A window made from a form description; owns its components.
+class TForm : public TComponent {
+ public:
+  ~TForm() override;
+
+  std::string Caption() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void Show();
+  void Close();
+  bool Visible() const;
+  // The control that holds the keyboard focus, if any.
+  TControl* ActiveControl() const;
+  TComponent* FindComponent(const std::string& name) const;
+
+  // Raised by the window layer when the window first becomes the program's focused window.
+  // Runs OnActivate through the dispatch point that one time only.
+  void Activate();
+  TNotifyEvent OnActivate;
+
+ protected:
+  TForm();
+  // Creates the window and its components from `desc`, sets the published fields to them and
+  // wires their events to the published handlers. Throws std::logic_error when the description
+  // names a field or handler the form does not publish.
+  void InitInheritedComponent(const TFormDesc& desc, const TPublished& published);
+
+ private:
+  std::unique_ptr<TComponent> CreateComponent(const TComponentDesc& desc);
+  void BindEvents(const std::vector<TEventBinding>& events, TComponent* component,
+                  const TPublished& published);
+
+  std::unique_ptr<TFormPeer> peer_;
+  std::vector<std::unique_ptr<TComponent>> components_;  // destroyed before peer_
+  bool activated_ = false;
+};
+
+// The program: its forms, its event loop and the default error handler.
+class TApplication {
+ public:
+  TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  // Starts the window toolkit.
+  void Initialize();
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+  // Creates a form and keeps it until the program ends; the first one is the main form.
+  template <class T>
+  void CreateForm(T*& form) {
+    auto created = std::make_unique<T>();
+    form = created.get();
+    if (mainForm_ == nullptr) mainForm_ = form;
+    forms_.push_back(std::move(created));
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and runs the event loop until the main form is closed, then destroys
+  // the forms.
+  void Run();
+  // Ends the event loop.
+  void Terminate();
+  // Handles the events that are waiting, then returns.
+  void ProcessMessages();
+
+  // The one way into the program's handlers: runs `handler`; an error it raises is handed to
+  // HandleException and goes no further.
+  void Dispatch(const TNotifyEvent& handler) noexcept;
+  // Hands an error to OnException when set, or else to ShowException.
+  void HandleException(const std::exception& error) noexcept;
+  // The default error handler: a box with the title as caption, an error icon and OK, showing
+  // `message` with the full stop of MessageWithFullStop.
+  void ShowException(const std::string& message);
+  std::function<void(const std::exception&)> OnException;
+
+ private:
+  std::unique_ptr<TApplicationPeer> peer_;
+  std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
+  TForm* mainForm_ = nullptr;
+  std::string title_;
+};
+
+extern TApplication* const Application;

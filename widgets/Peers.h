@@ -1,0 +1,70 @@
+#pragma once
+
+// What the class library asks of a window toolkit. One backend (widgets/qt, widgets/win32)
+// implements these for the build; the forms never see them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "widgets/FormDesc.h"
+
+class TControl;
+class TForm;
+class TTimer;
+
+// The toolkit's object behind one control or menu item.
+class TControlPeer {
+ public:
+  virtual ~TControlPeer() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetColor(TColor color) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool Focused() const = 0;
+  // Position and size inside the form's client area.
+  virtual TRect BoundsRect() const = 0;
+  // The tooltip as the toolkit holds it; empty when none shows.
+  virtual std::string Hint() const = 0;
+};
+
+// The toolkit's window behind one form.
+class TFormPeer {
+ public:
+  virtual ~TFormPeer() = default;
+  // Creates the toolkit object for a control or menu item; it reports clicks to `control`.
+  virtual std::unique_ptr<TControlPeer> CreateControl(TControl& control,
+                                                      const TComponentDesc& desc) = 0;
+  // Sets the order in which Tab moves the focus.
+  virtual void SetTabOrder(const std::vector<TControlPeer*>& order) = 0;
+  virtual std::string Caption() const = 0;
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+  virtual bool Visible() const = 0;
+};
+
+// The toolkit's timer behind a TTimer.
+class TTimerPeer {
+ public:
+  virtual ~TTimerPeer() = default;
+  // Starts (again, with a fresh period) or stops the timer. Throws when it cannot be started.
+  virtual void Set(bool enabled, unsigned intervalMs) = 0;
+};
+
+// The toolkit itself: its event loop and message box.
+class TApplicationPeer {
+ public:
+  virtual ~TApplicationPeer() = default;
+  virtual void Run() = 0;
+  virtual void Terminate() = 0;
+  virtual void ProcessMessages() = 0;
+  // A modal box with `caption`, an error icon and an OK button.
+  virtual void ShowError(const std::string& text, const std::string& caption) = 0;
+};
+
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer();
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc);
+std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);

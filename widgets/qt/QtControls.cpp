@@ -1,0 +1,222 @@
+#include "widgets/qt/QtControls.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <stdexcept>
+
+#include "widgets/Controls.h"
+#include "widgets/qt/QtSupport.h"
+
+namespace {
+
+// A push button that Enter (with no Shift, Ctrl or Alt) clicks, as Space does.
+class TEnterButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+// A spin box that takes any text: it is read leniently and brought within its bounds when the
+// field is left (or Enter is pressed in it).
+class TLenientSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  QString Text() const { return lineEdit()->text(); }
+  void SetText(const QString& text) {
+    setValue(valueFromText(text));
+    lineEdit()->setText(text);
+  }
+
+ protected:
+  QValidator::State validate(QString& /*input*/, int& /*pos*/) const override {
+    return QValidator::Acceptable;
+  }
+  int valueFromText(const QString& text) const override {
+    return SpinValueFromText(FromQString(text), minimum(), maximum());
+  }
+};
+
+// The parts every control shares; the text goes through the concrete class.
+template <class W>
+class TWidgetPeer : public TControlPeer, public TQtWidgetPeer {
+ public:
+  explicit TWidgetPeer(W* widget) : widget_(widget) {}
+  ~TWidgetPeer() override { delete widget_.data(); }
+
+  void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+  void SetColor(TColor color) override {
+    QPalette palette = widget_->parentWidget()->palette();
+    if (!IsSystemColor(color)) palette.setColor(QPalette::Window, ToQColor(color));
+    widget_->setPalette(palette);
+  }
+  void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+  bool Focused() const override { return widget_->hasFocus(); }
+  TRect BoundsRect() const override {
+    const QRect r = widget_->geometry();
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
+  std::string Hint() const override { return FromQString(widget_->toolTip()); }
+  QWidget* QtWidget() const override { return widget_.data(); }
+
+ protected:
+  W* Widget() const { return widget_.data(); }
+
+ private:
+  QPointer<W> widget_;
+};
+
+class TLabelPeer : public TWidgetPeer<QLabel> {
+ public:
+  TLabelPeer(QLabel* label, bool autoSize) : TWidgetPeer(label), autoSize_(autoSize) {}
+  std::string Text() const override { return FromQString(Widget()->text()); }
+  void SetText(const std::string& text) override {
+    Widget()->setText(ToQString(text));
+    if (autoSize_) Widget()->adjustSize();
+  }
+
+ private:
+  bool autoSize_;
+};
+
+class TButtonPeer : public TWidgetPeer<QPushButton> {
+ public:
+  using TWidgetPeer::TWidgetPeer;
+  std::string Text() const override { return FromQString(Widget()->text()); }
+  void SetText(const std::string& text) override { Widget()->setText(ToQString(text)); }
+};
+
+class TPanelPeer : public TWidgetPeer<QFrame> {
+ public:
+  using TWidgetPeer::TWidgetPeer;
+  std::string Text() const override { return caption_; }
+  void SetText(const std::string& text) override { caption_ = text; }
+
+ private:
+  std::string caption_;
+};
+
+class TSpinPeer : public TWidgetPeer<TLenientSpinBox> {
+ public:
+  using TWidgetPeer::TWidgetPeer;
+  std::string Text() const override { return FromQString(Widget()->Text()); }
+  void SetText(const std::string& text) override { Widget()->SetText(ToQString(text)); }
+};
+
+class TMenuItemPeer : public TControlPeer {
+ public:
+  explicit TMenuItemPeer(QAction* action) : action_(action) {}
+  ~TMenuItemPeer() override { delete action_.data(); }
+  std::string Text() const override { return FromQString(action_->text()); }
+  void SetText(const std::string& text) override { action_->setText(ToQString(text)); }
+  void SetEnabled(bool enabled) override { action_->setEnabled(enabled); }
+  void SetColor(TColor /*color*/) override {}
+  void SetFocus() override {}
+  bool Focused() const override { return false; }
+  TRect BoundsRect() const override { return {}; }
+  std::string Hint() const override { return {}; }
+
+ private:
+  QPointer<QAction> action_;
+};
+
+template <class W>
+W* Place(W* widget, const TComponentDesc& desc) {
+  widget->setGeometry(desc.Left, desc.Top, desc.Width, desc.Height);
+  if (!desc.ParentFont) widget->setFont(ToQFont(desc.Font));
+  if (!desc.Hint.empty()) widget->setToolTip(ToQString(desc.Hint));
+  widget->setEnabled(desc.Enabled);
+  return widget;
+}
+
+template <class Peer, class W>
+std::unique_ptr<TControlPeer> MakePeer(W* widget, const TComponentDesc& desc) {
+  auto peer = std::make_unique<Peer>(Place(widget, desc));
+  peer->SetText(desc.Caption);
+  return peer;
+}
+
+std::unique_ptr<TControlPeer> CreateButton(TControl& control, const TComponentDesc& desc,
+                                           QWidget* client) {
+  auto* button = new TEnterButton(client);
+  button->setFocusPolicy(Qt::StrongFocus);
+  QObject::connect(button, &QPushButton::clicked, [&control] { control.Click(); });
+  return MakePeer<TButtonPeer>(button, desc);
+}
+
+std::unique_ptr<TControlPeer> CreatePanel(const TComponentDesc& desc, QWidget* client) {
+  auto* panel = new QFrame(client);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  panel->setAutoFillBackground(true);
+  panel->setFocusPolicy(Qt::NoFocus);
+  auto peer = MakePeer<TPanelPeer>(panel, desc);
+  peer->SetColor(desc.Color);
+  return peer;
+}
+
+std::unique_ptr<TControlPeer> CreateSpinEdit(const TComponentDesc& desc, QWidget* client) {
+  auto* spin = new TLenientSpinBox(client);
+  spin->setRange(desc.MinValue, desc.MaxValue);
+  spin->setKeyboardTracking(false);
+  spin->setFocusPolicy(Qt::StrongFocus);
+  return MakePeer<TSpinPeer>(spin, desc);
+}
+
+std::unique_ptr<TControlPeer> CreateMenuItem(TControl& control, const TComponentDesc& desc,
+                                             QMenuBar* menuBar) {
+  if (menuBar == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
+  QAction* action = menuBar->addAction(ToQString(desc.Caption));
+  action->setEnabled(desc.Enabled);
+  // Run the handler once the menu bar has let go of the click, so a window it opens takes over
+  // cleanly.
+  QObject::connect(action, &QAction::triggered, action,
+                   [&control, action] { QTimer::singleShot(0, action, [&control] { control.Click(); }); });
+  return std::make_unique<TMenuItemPeer>(action);
+}
+
+}  // namespace
+
+std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponentDesc& desc,
+                                              QWidget* client, QMenuBar* menuBar) {
+  switch (desc.Kind) {
+    case TComponentKind::Label: {
+      auto* label = new QLabel(client);
+      label->setTextFormat(Qt::PlainText);
+      label->setFocusPolicy(Qt::NoFocus);
+      auto peer = std::make_unique<TLabelPeer>(Place(label, desc), desc.AutoSize);
+      peer->SetText(desc.Caption);
+      return peer;
+    }
+    case TComponentKind::Button:
+    case TComponentKind::BitBtn:
+      return CreateButton(control, desc, client);
+    case TComponentKind::Panel:
+      return CreatePanel(desc, client);
+    case TComponentKind::SpinEdit:
+      return CreateSpinEdit(desc, client);
+    case TComponentKind::MenuItem:
+      return CreateMenuItem(control, desc, menuBar);
+    case TComponentKind::Timer:
+    case TComponentKind::MainMenu:
+      break;
+  }
+  throw std::logic_error(desc.Name + " is not a control");
+}

@@ -1,0 +1,122 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QWidget>
+
+#include "widgets/Forms.h"
+#include "widgets/Peers.h"
+#include "widgets/qt/QtControls.h"
+#include "widgets/qt/QtSupport.h"
+
+namespace {
+
+Qt::WindowFlags FlagsOf(const TFormDesc& desc) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (desc.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (desc.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+  if (desc.Maximize) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+// The top-level window of a form: an optional menu bar over a client area of the designed size.
+class TFormWindow : public QWidget {
+ public:
+  TFormWindow(TForm& form, const TFormDesc& desc)
+      : QWidget(nullptr, FlagsOf(desc)),
+        form_(form),
+        client_(new QWidget(this)),
+        clientWidth_(desc.ClientWidth),
+        clientHeight_(desc.ClientHeight),
+        sizeable_(desc.Sizeable) {
+    setWindowTitle(ToQString(desc.Caption));
+    setFont(ToQFont(desc.Font));
+    if (!IsSystemColor(desc.Color)) {
+      QPalette palette = this->palette();
+      palette.setColor(QPalette::Window, ToQColor(desc.Color));
+      setPalette(palette);
+    }
+    if (!desc.Menu.empty()) {
+      menuBar_ = new QMenuBar(this);
+      menuBar_->setNativeMenuBar(false);
+    }
+    move(desc.Left, desc.Top);
+    Relayout();
+  }
+
+  QWidget* Client() const { return client_; }
+  QMenuBar* MenuBar() const { return menuBar_; }
+
+  // Puts the menu bar on top and the client area below it, and fixes the window's size.
+  void Relayout() {
+    const int menuHeight = menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_ != nullptr) menuBar_->setGeometry(0, 0, clientWidth_, menuHeight);
+    client_->setGeometry(0, menuHeight, clientWidth_, clientHeight_);
+    if (sizeable_)
+      resize(clientWidth_, menuHeight + clientHeight_);
+    else
+      setFixedSize(clientWidth_, menuHeight + clientHeight_);
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_.Activate();
+    QWidget::changeEvent(event);
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    if (&form_ == Application->MainForm()) Application->Terminate();
+  }
+
+ private:
+  TForm& form_;
+  QWidget* client_;
+  QMenuBar* menuBar_ = nullptr;
+  int clientWidth_;
+  int clientHeight_;
+  bool sizeable_;
+};
+
+class TQtForm : public TFormPeer {
+ public:
+  TQtForm(TForm& form, const TFormDesc& desc) : window_(new TFormWindow(form, desc)) {}
+  ~TQtForm() override { delete window_; }
+
+  std::unique_ptr<TControlPeer> CreateControl(TControl& control,
+                                              const TComponentDesc& desc) override {
+    auto peer = CreateQtControl(control, desc, window_->Client(), window_->MenuBar());
+    if (desc.Kind == TComponentKind::MenuItem) window_->Relayout();
+    return peer;
+  }
+
+  void SetTabOrder(const std::vector<TControlPeer*>& order) override {
+    QWidget* previous = nullptr;
+    for (TControlPeer* peer : order) {
+      const auto* qtPeer = dynamic_cast<const TQtWidgetPeer*>(peer);
+      QWidget* widget = qtPeer != nullptr ? qtPeer->QtWidget() : nullptr;
+      if (widget == nullptr || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+      if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+
+  std::string Caption() const override { return FromQString(window_->windowTitle()); }
+  int ClientWidth() const override { return window_->Client()->width(); }
+  int ClientHeight() const override { return window_->Client()->height(); }
+  void Show() override {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+  }
+  void Close() override { window_->close(); }
+  bool Visible() const override { return window_->isVisible(); }
+
+ private:
+  TFormWindow* window_;
+};
+
+}  // namespace
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc) {
+  return std::make_unique<TQtForm>(form, desc);
+}
