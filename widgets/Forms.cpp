@@ -120,10 +120,7 @@ void TForm::Activate() {
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication() {
-  forms_.clear();
-  peer_.reset();
-}
+TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Initialize() {
   if (!peer_) peer_ = CreateApplicationPeer();
@@ -134,8 +131,13 @@ void TApplication::Run() {
     mainForm_->Show();
     peer_->Run();
   }
+  Shutdown();
+}
+
+void TApplication::Shutdown() {
   forms_.clear();
   mainForm_ = nullptr;
+  peer_.reset();
 }
 
 void TApplication::Terminate() {

@@ -96,9 +96,10 @@ class TApplication {
   }
   TForm* MainForm() const { return mainForm_; }
 
-  // Shows the main form and runs the event loop until the main form is closed, then destroys
-  // the forms.
+  // Shows the main form and runs the event loop until the main form is closed, then shuts down.
   void Run();
+  // Destroys the forms, then the toolkit. The toolkit must be gone before the program exits.
+  void Shutdown();
   // Ends the event loop.
   void Terminate();
   // Handles the events that are waiting, then returns.

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Application->Initialize();
   Application->SetTitle("Kolorwart");
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  Application->Shutdown();
+  return result;
 }

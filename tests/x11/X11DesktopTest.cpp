@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+// Xlib's macros (None, Bool...) must come after gtest's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/Unit1.h"
+#include "platform/Desktop.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TDisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// Another X client of the test's own: paints solid squares and moves the pointer, as a user's
+// programs and mouse would.
+class TPainter {
+ public:
+  TPainter() : display_(XOpenDisplay(nullptr)) {}
+  ~TPainter() {
+    for (const Window window : windows_) XDestroyWindow(display_.get(), window);
+    XSync(display_.get(), False);
+  }
+  TPainter(const TPainter&) = delete;
+  TPainter& operator=(const TPainter&) = delete;
+
+  bool Open() const { return display_ != nullptr; }
+  int ScreenWidth() const { return DisplayWidth(display_.get(), DefaultScreen(display_.get())); }
+  int ScreenHeight() const { return DisplayHeight(display_.get(), DefaultScreen(display_.get())); }
+
+  // A square of `color` (0x00BBGGRR) with its top-left corner at (x, y), above every window.
+  void Square(int x, int y, int size, TColorRef color) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = PixelOf(color);
+    const Window window = XCreateWindow(
+        display_.get(), DefaultRootWindow(display_.get()), x, y, static_cast<unsigned>(size),
+        static_cast<unsigned>(size), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display_.get(), window);
+    windows_.push_back(window);
+    XSync(display_.get(), False);
+  }
+
+  void MovePointer(int x, int y) {
+    XWarpPointer(display_.get(), None, DefaultRootWindow(display_.get()), 0, 0, 0, 0, x, y);
+    XSync(display_.get(), False);
+  }
+
+ private:
+  unsigned long PixelOf(TColorRef color) const {
+    const Visual* visual = DefaultVisual(display_.get(), DefaultScreen(display_.get()));
+    const auto put = [](unsigned long mask, unsigned value) {
+      int shift = 0;
+      while (mask != 0 && ((mask >> shift) & 1) == 0) ++shift;
+      return (static_cast<unsigned long>(value) << shift) & mask;
+    };
+    return put(visual->red_mask, color & 0xFF) | put(visual->green_mask, (color >> 8) & 0xFF) |
+           put(visual->blue_mask, (color >> 16) & 0xFF);
+  }
+
+  std::unique_ptr<Display, TDisplayCloser> display_;
+  std::vector<Window> windows_;
+};
+
+// The main window on the real X server, activated by the window manager.
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(painter_.Open()) << "no X display; run inside scripts/xsession.sh";
+    ProbeBitmap.reset();
+    Application->OnException = [this](const std::exception& error) {
+      errors_.push_back(error.what());
+    };
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    for (auto waited = 0ms; !ProbeBitmap && waited < 5s; waited += 10ms) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(ProbeBitmap, nullptr) << "the main window was never activated";
+  }
+  void TearDown() override {
+    form_.reset();
+    Application->OnException = nullptr;
+  }
+
+  TPainter painter_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(X11Test, ProbeReadsTheColoursRealWindowsPaint) {
+  const int w = painter_.ScreenWidth();
+  const int h = painter_.ScreenHeight();
+  struct TSpot {
+    int x, y;  // where the square goes
+    TPoint probe;
+    TColorRef color;
+  };
+  const std::vector<TSpot> spots = {
+      {0, 0, {0, 0}, RGB(0xFF, 0x00, 0x00)},
+      {w - 8, 0, {w - 1, 0}, RGB(0x00, 0xFF, 0x00)},
+      {0, h - 8, {0, h - 1}, RGB(0x00, 0x00, 0xFF)},
+      {w - 8, h - 8, {w - 1, h - 1}, RGB(0x12, 0x34, 0x56)},
+      {700, 500, {703, 505}, RGB(0xFE, 0xFD, 0x01)},
+      {720, 500, {720, 500}, RGB(0x01, 0x02, 0x03)},
+  };
+  for (const TSpot& spot : spots) painter_.Square(spot.x, spot.y, 8, spot.color);
+
+  for (const TSpot& spot : spots)
+    EXPECT_EQ(ProbeScreenPixel(spot.probe), spot.color)
+        << "at " << spot.probe.X << "," << spot.probe.Y;
+}
+
+TEST_F(X11Test, APointOffTheScreenRaisesAnErrorAndTheProgramGoesOn) {
+  const int w = painter_.ScreenWidth();
+  const int h = painter_.ScreenHeight();
+  for (const TPoint off : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 0}, TPoint{0, -1},
+                           TPoint{100000, 100000}}) {
+    try {
+      ProbeScreenPixel(off);
+      ADD_FAILURE() << "no error at " << off.X << "," << off.Y;
+    } catch (const EScreenError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot read the screen pixel at X=" +
+                                               std::to_string(off.X) +
+                                               " , Y=" + std::to_string(off.Y));
+    }
+  }
+  painter_.Square(40, 40, 4, RGB(9, 8, 7));
+  EXPECT_EQ(ProbeScreenPixel({41, 41}), RGB(9, 8, 7));
+}
+
+TEST_F(X11Test, CaptureTakesThePointUnderThePointerAndDumpsItsColour) {
+  painter_.Square(900, 700, 20, RGB(0xAB, 0xCD, 0xEF));
+  painter_.MovePointer(910, 711);
+
+  form_->Pob_wsp_butt->Click();
+
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(WatchPoint, (TPoint{910, 711}));
+  EXPECT_EQ(WatchColor, RGB(0xAB, 0xCD, 0xEF));
+  EXPECT_EQ(form_->Wsp->Caption(), "X=910 , Y=711");
+  const std::filesystem::path dump = std::filesystem::path(std::getenv("HOME")) / "myfile.bmp";
+  std::ifstream in(dump, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(bytes.size(), 58u);
+  EXPECT_EQ(bytes.substr(54), std::string("\xEF\xCD\xAB\x00", 4));
+}
+
+}  // namespace

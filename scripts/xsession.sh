@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A private X session for tests: Xvfb on a free display, with openbox as window manager, and a
+# home, configuration and cache of its own in a temporary folder.
+#
+#   scripts/xsession.sh run [--] COMMAND [ARGS...]   start a session, run COMMAND in it, stop it
+#   scripts/xsession.sh start DIR                    start a session kept in DIR (must be empty
+#                                                    or missing); prints the variables to export
+#   scripts/xsession.sh stop DIR                     stop the session kept in DIR
+#
+# XSESSION_SCREEN sets the screen (default 1280x1024x24).
+set -euo pipefail
+
+screen_size=${XSESSION_SCREEN:-1280x1024x24}
+
+die() { echo "xsession: $*" >&2; exit 1; }
+
+need() {
+  command -v "$1" >/dev/null || die "$1 is missing; run scripts/install-deps.sh"
+}
+
+start() {
+  local dir=$1
+  need Xvfb; need openbox; need xprop
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/runtime"
+  chmod 700 "$dir/runtime"
+
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 "$screen_size" -noreset -nolisten tcp \
+    3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  local n=0
+  until [ -s "$dir/display" ]; do
+    kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || die "Xvfb did not start: $(cat "$dir/xvfb.log")"
+    n=$((n + 1)); [ $n -lt 100 ] || die "Xvfb gave no display number"
+    sleep 0.05
+  done
+  local display=":$(tr -d '[:space:]' <"$dir/display")"
+
+  cat >"$dir/env" <<ENV
+export DISPLAY=$display
+export HOME=$dir/home
+export XDG_CONFIG_HOME=$dir/config
+export XDG_CACHE_HOME=$dir/cache
+export XDG_DATA_HOME=$dir/data
+export XDG_RUNTIME_DIR=$dir/runtime
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export XSESSION_DIR=$dir
+ENV
+  # shellcheck disable=SC1091
+  (
+    . "$dir/env"
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    echo $! >"$dir/openbox.pid"
+    n=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      n=$((n + 1)); [ $n -lt 100 ] || { echo "xsession: openbox did not start" >&2; exit 1; }
+      sleep 0.05
+    done
+  ) || { stop "$dir"; exit 1; }
+  cat "$dir/env"
+}
+
+stop() {
+  local dir=$1 name pid
+  for name in openbox xvfb; do
+    [ -f "$dir/$name.pid" ] || continue
+    pid=$(cat "$dir/$name.pid")
+    if kill "$pid" 2>/dev/null; then
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/$name.pid"
+  done
+}
+
+run() {
+  [ "${1:-}" = "--" ] && shift
+  [ $# -gt 0 ] || die "run needs a command"
+  run_dir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX")
+  trap 'stop "$run_dir"; rm -rf "$run_dir"' EXIT
+  trap 'exit 130' INT TERM
+  start "$run_dir" >/dev/null
+  set +e
+  (
+    # shellcheck disable=SC1091
+    . "$run_dir/env"
+    "$@"
+  )
+  local rc=$?
+  set -e
+  return $rc
+}
+
+case "${1:-}" in
+  run) shift; run "$@" ;;
+  start) [ $# -eq 2 ] || die "usage: $0 start DIR"; start "$2" ;;
+  stop) [ $# -eq 2 ] || die "usage: $0 stop DIR"; stop "$2" ;;
+  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac

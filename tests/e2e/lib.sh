@@ -1,0 +1,66 @@
+# Helpers for end-to-end tests. Source it from a test running inside scripts/xsession.sh.
+
+started_pids=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Stops everything the test started, by PID.
+stop_started() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_started EXIT
+
+# start COMMAND...: runs COMMAND in the background and remembers it; its PID is in $last_pid.
+start() {
+  "$@" &
+  last_pid=$!
+  started_pids+=("$last_pid")
+}
+
+# window_named TITLE [SECONDS]: the id of the visible window with exactly that title.
+window_named() {
+  local id
+  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+  [ -n "$id" ] && echo "$id"
+}
+
+# no_window_named TITLE [SECONDS]: waits until no visible window has that title.
+no_window_named() {
+  local i
+  for i in $(seq $((${2:-5} * 20))); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# window_origin ID: "X Y", the screen position of the window's top-left inner pixel.
+window_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
+# window_size ID: "WIDTH HEIGHT" of the window's inside.
+window_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}'
+}
+
+# bmp_pixel FILE: the one pixel of a 58-byte BMP dump as rrggbb, or nothing.
+bmp_pixel() {
+  [ -f "$1" ] && [ "$(stat -c %s "$1")" = 58 ] || return 0
+  od -An -tx1 -j54 -N3 "$1" | awk '{print $3 $2 $1}'
+}
+
+# wait_for_pixel FILE RRGGBB [SECONDS]: waits until the dump holds that colour.
+wait_for_pixel() {
+  local i
+  for i in $(seq $((${3:-5} * 20))); do
+    [ "$(bmp_pixel "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}

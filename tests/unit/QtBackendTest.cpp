@@ -1,0 +1,119 @@
+// The class library's Qt backend as a user meets it: keys, focus, the lenient seconds field and
+// the error box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "forms/Unit1.h"
+#include "platform/fake/FakeDesktop.h"
+#include "tests/unit/TempDir.h"
+
+namespace {
+
+class QtBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("HOME", home_.Path().c_str(), 1);
+    InstallDesktop(std::make_unique<TFakeDesktop>());
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { form_.reset(); }
+
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    Application->ProcessMessages();
+  }
+
+  TTempDir home_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(QtBackendTest, EnterWithoutShiftCtrlOrAltAndSpaceClickTheFocusedButton) {
+  struct TKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int clicks;
+  };
+  int clicks = 0;
+  form_->Pob_wsp_butt->OnClick = [&clicks] { ++clicks; };
+  for (const TKeyCase& c : {TKeyCase{"Return", Qt::Key_Return, Qt::NoModifier, 1},
+                            TKeyCase{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+                            TKeyCase{"Space", Qt::Key_Space, Qt::NoModifier, 1},
+                            TKeyCase{"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, 0},
+                            TKeyCase{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, 0},
+                            TKeyCase{"Alt+Return", Qt::Key_Return, Qt::AltModifier, 0},
+                            TKeyCase{"x", Qt::Key_X, Qt::NoModifier, 0}}) {
+    ASSERT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
+    clicks = 0;
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+  }
+}
+
+TEST_F(QtBackendTest, TabGoesThroughTheControlsInTheirDesignedOrder) {
+  ASSERT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(form_->ActiveControl(), form_->Start_button);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(form_->ActiveControl(), form_->IL_Sek);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
+}
+
+TEST_F(QtBackendTest, TheSecondsFieldTakesAnyTextAndIsBoundedWhenLeft) {
+  struct TTyped {
+    const char* text;
+    const char* shownAfterLeaving;
+  };
+  for (const TTyped& c : {TTyped{"77", "77"}, TTyped{"99999", "10000"}, TTyped{"0", "1"},
+                          TTyped{"-3", "1"}, TTyped{"abc", "1"}, TTyped{"", "1"},
+                          TTyped{"123456789012345678901234567890", "10000"}}) {
+    form_->IL_Sek->SetFocus();
+    Application->ProcessMessages();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClicks(QApplication::focusWidget(), c.text);
+    EXPECT_EQ(form_->IL_Sek->Caption(), c.text) << "typing is not blocked";
+    form_->Start_button->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(form_->IL_Sek->Caption(), c.shownAfterLeaving) << "typed '" << c.text << "'";
+  }
+}
+
+// What a message box showed, read while it was open.
+struct TShownBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+TEST_F(QtBackendTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn) {
+  TShownBox shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    box->button(QMessageBox::Ok)->click();
+  });
+  Application->Dispatch([] { throw EFCreateError("/nowhere/myfile.bmp"); });
+
+  EXPECT_EQ(shown.title.toStdString(), "Kolorwart");
+  EXPECT_EQ(shown.text.toStdString(), "Cannot create file /nowhere/myfile.bmp.");
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
+  EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+
+  int ran = 0;
+  Application->Dispatch([&ran] { ++ran; });
+  EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
