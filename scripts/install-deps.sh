@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kolorwart needs that are missing. Run as root.
+#   scripts/install-deps.sh run    to build and run the program
+#   scripts/install-deps.sh test   to build it and run every test (the default)
+set -euo pipefail
+
+build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+  libx11-dev libxtst-dev fonts-dejavu-core)
+session=(xvfb openbox x11-utils)
+tests=(libgtest-dev libbenchmark-dev xdotool x11-apps)
+
+case "${1:-test}" in
+  run) wanted=("${build[@]}" "${session[@]}") ;;
+  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These packages are missing; install them as root: ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
