@@ -15,4 +15,6 @@ TDesktop& Desktop() {
   return *desktop;
 }
 
-void InstallDesktop(std::unique_ptr<TDesktop> desktop) { Installed() = std::move(desktop); }
+void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
+  Installed() = std::move(desktop);
+}

@@ -15,9 +15,13 @@ TControl::TControl(const TComponentDesc& desc, TFormPeer& form)
 
 TControl::~TControl() = default;
 
-std::string TControl::Caption() const { return peer_->Text(); }
+std::string TControl::Caption() const {
+  return peer_->Text();
+}
 
-void TControl::SetCaption(const std::string& caption) { peer_->SetText(caption); }
+void TControl::SetCaption(const std::string& caption) {
+  peer_->SetText(caption);
+}
 
 void TControl::SetEnabled(bool enabled) {
   enabled_ = enabled;
@@ -29,22 +33,34 @@ void TControl::SetColor(TColor color) {
   peer_->SetColor(color);
 }
 
-bool TControl::Focused() const { return peer_->Focused(); }
+bool TControl::Focused() const {
+  return peer_->Focused();
+}
 
-void TControl::SetFocus() { peer_->SetFocus(); }
+void TControl::SetFocus() {
+  peer_->SetFocus();
+}
 
-TRect TControl::BoundsRect() const { return peer_->BoundsRect(); }
+TRect TControl::BoundsRect() const {
+  return peer_->BoundsRect();
+}
 
-std::string TControl::Hint() const { return peer_->Hint(); }
+std::string TControl::Hint() const {
+  return peer_->Hint();
+}
 
-void TControl::Click() { Application->Dispatch(OnClick); }
+void TControl::Click() {
+  Application->Dispatch(OnClick);
+}
 
 TSpinEdit::TSpinEdit(const TComponentDesc& desc, TFormPeer& form)
     : TControl(desc, form), min_(desc.MinValue), max_(desc.MaxValue) {
   SetValue(desc.Value);
 }
 
-int TSpinEdit::Value() const { return SpinValueFromText(Caption(), min_, max_); }
+int TSpinEdit::Value() const {
+  return SpinValueFromText(Caption(), min_, max_);
+}
 
 void TSpinEdit::SetValue(int value) {
   SetCaption(std::to_string(SpinValueFromText(std::to_string(value), min_, max_)));
@@ -103,4 +119,6 @@ void TTimer::Update() {
   }
 }
 
-void TTimer::Timer() { Application->Dispatch(OnTimer); }
+void TTimer::Timer() {
+  Application->Dispatch(OnTimer);
+}

@@ -28,13 +28,13 @@ class TControl : public TComponent {
   TRect BoundsRect() const;
   std::string Hint() const;
   int TabOrder() const { return tabOrder_; }
-  TControlPeer& Peer() { return *peer_; }
 
   // Acts as a click by the user: runs OnClick through the application's dispatch point.
   void Click();
   TNotifyEvent OnClick;
 
  private:
+  friend class TForm;  // chains the peers in tab order
   std::unique_ptr<TControlPeer> peer_;
   bool enabled_;
   TColor color_;

@@ -34,7 +34,7 @@ struct TComponentDesc {
   int TabOrder = -1;  // position in the tab order; -1: not in it
   TColor Color = clBtnFace;
   bool ParentFont = true;
-  TFontDesc Font;    // used when ParentFont is false
+  TFontDesc Font;  // used when ParentFont is false
   bool AutoSize = false;
   bool Enabled = true;
   int MinValue = 0;  // spin field

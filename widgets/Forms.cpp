@@ -36,12 +36,14 @@ void TForm::InitInheritedComponent(const TFormDesc& desc, const TPublished& publ
 
   std::vector<TControl*> tabbed;
   for (const auto& component : components_)
-    if (auto* control = dynamic_cast<TControl*>(component.get()); control && control->TabOrder() >= 0)
+    if (auto* control = dynamic_cast<TControl*>(component.get());
+        control && control->TabOrder() >= 0)
       tabbed.push_back(control);
   std::stable_sort(tabbed.begin(), tabbed.end(),
                    [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
   std::vector<TControlPeer*> order;
-  for (TControl* control : tabbed) order.push_back(&control->Peer());
+  order.reserve(tabbed.size());
+  for (TControl* control : tabbed) order.push_back(control->peer_.get());
   peer_->SetTabOrder(order);
   if (!tabbed.empty()) tabbed.front()->SetFocus();
 }
@@ -87,17 +89,29 @@ void TForm::BindEvents(const std::vector<TEventBinding>& events, TComponent* com
   }
 }
 
-std::string TForm::Caption() const { return peer_->Caption(); }
+std::string TForm::Caption() const {
+  return peer_->Caption();
+}
 
-int TForm::ClientWidth() const { return peer_->ClientWidth(); }
+int TForm::ClientWidth() const {
+  return peer_->ClientWidth();
+}
 
-int TForm::ClientHeight() const { return peer_->ClientHeight(); }
+int TForm::ClientHeight() const {
+  return peer_->ClientHeight();
+}
 
-void TForm::Show() { peer_->Show(); }
+void TForm::Show() {
+  peer_->Show();
+}
 
-void TForm::Close() { peer_->Close(); }
+void TForm::Close() {
+  peer_->Close();
+}
 
-bool TForm::Visible() const { return peer_->Visible(); }
+bool TForm::Visible() const {
+  return peer_->Visible();
+}
 
 TControl* TForm::ActiveControl() const {
   for (const auto& component : components_)
@@ -120,7 +134,9 @@ void TForm::Activate() {
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication() { Shutdown(); }
+TApplication::~TApplication() {
+  Shutdown();
+}
 
 void TApplication::Initialize() {
   if (!peer_) peer_ = CreateApplicationPeer();

@@ -21,7 +21,9 @@ TScreenCanvas::TScreenCanvas() : dc_(Desktop().GetScreenDC()) {}
 
 TScreenCanvas::~TScreenCanvas() = default;
 
-TColorRef TScreenCanvas::Pixel(int x, int y) const { return dc_->CopyPixel(TPoint{x, y}); }
+TColorRef TScreenCanvas::Pixel(int x, int y) const {
+  return dc_->CopyPixel(TPoint{x, y});
+}
 
 void TScreenCanvas::SetPixel(int /*x*/, int /*y*/, TColorRef /*color*/) {
   throw Exception("Cannot draw on the screen");
@@ -55,21 +57,24 @@ TBitmap::TBitmap() : canvas_(std::make_unique<TBitmapCanvas>(*this)) {}
 
 TBitmap::~TBitmap() = default;
 
-TCanvas& TBitmap::Canvas() { return *canvas_; }
+TCanvas& TBitmap::Canvas() {
+  return *canvas_;
+}
 
-void TBitmap::SetWidth(int width) { Resize(width, height_); }
+void TBitmap::SetWidth(int width) {
+  Resize(width, height_);
+}
 
-void TBitmap::SetHeight(int height) { Resize(width_, height); }
+void TBitmap::SetHeight(int height) {
+  Resize(width_, height);
+}
 
+// A new size starts black, as a new bitmap does.
 void TBitmap::Resize(int width, int height) {
   if (width < 0 || height < 0) throw Exception("Invalid bitmap size");
-  std::vector<TColorRef> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < std::min(height, height_); ++y)
-    for (int x = 0; x < std::min(width, width_); ++x)
-      pixels[static_cast<std::size_t>(y * width + x)] = canvas_->Pixel(x, y);
+  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   width_ = width;
   height_ = height;
-  pixels_ = std::move(pixels);
 }
 
 namespace {

@@ -14,7 +14,9 @@ class TScreenDC;
 using TColor = std::uint32_t;
 constexpr TColor clSilver = 0x00C0C0C0;
 constexpr TColor clBtnFace = 0x8000000F;
-constexpr bool IsSystemColor(TColor color) { return (color & 0xFF000000u) == 0x80000000u; }
+constexpr bool IsSystemColor(TColor color) {
+  return (color & 0xFF000000u) == 0x80000000u;
+}
 
 struct TRect {
   int Left = 0;

@@ -6,9 +6,7 @@ namespace {
 
 class TFakeScreenDC : public TScreenDC {
  public:
-  explicit TFakeScreenDC(TFakeDesktop& desktop) : desktop_(desktop) {
-    ++desktop_.ScreenDCsTaken;
-  }
+  explicit TFakeScreenDC(TFakeDesktop& desktop) : desktop_(desktop) { ++desktop_.ScreenDCsTaken; }
   ~TFakeScreenDC() override { ++desktop_.ScreenDCsReturned; }
   TColorRef CopyPixel(TPoint at) override { return desktop_.PixelAt(at); }
 

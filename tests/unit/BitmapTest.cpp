@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -11,18 +12,19 @@
 namespace {
 
 std::vector<unsigned char> Bytes(const std::vector<std::byte>& bytes) {
-  std::vector<unsigned char> out;
-  for (const std::byte b : bytes) out.push_back(static_cast<unsigned char>(b));
+  std::vector<unsigned char> out(bytes.size());
+  std::transform(bytes.begin(), bytes.end(), out.begin(),
+                 [](std::byte b) { return static_cast<unsigned char>(b); });
   return out;
 }
 
 // A 1 x 1, 32-bit Windows BMP of the colour R=0x11, G=0x22, B=0x33.
 const std::vector<unsigned char> kOnePixelBmp = {
-    'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,  // size, width, height, planes, bits
-    0, 0, 0, 0, 4, 0, 0, 0,                            // no compression, image size
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // resolution, no colour table
-    0x33, 0x22, 0x11, 0};                              // the pixel: blue, green, red, 0
+    'B',  'M',  58,   0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,         // file header
+    40,   0,    0,    0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 32, 0,  // size, width, height, planes, bits
+    0,    0,    0,    0, 4, 0, 0, 0,                            // no compression, image size
+    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0,  // resolution, no colour table
+    0x33, 0x22, 0x11, 0};                                       // the pixel: blue, green, red, 0
 
 TEST(BitmapTest, OneScreenPixelSavesAsThe58ByteBmp) {
   auto desktop = std::make_unique<TFakeDesktop>();

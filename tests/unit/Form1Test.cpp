@@ -25,7 +25,9 @@ std::string ReadFile(const fs::path& file) {
 TColorRef DumpedColor(const fs::path& file) {
   const std::string bytes = ReadFile(file);
   if (bytes.size() != 58) return 0xFFFFFFFF;
-  const auto byte = [&](int i) { return static_cast<TColorRef>(static_cast<unsigned char>(bytes[i])); };
+  const auto byte = [&](int i) {
+    return static_cast<TColorRef>(static_cast<unsigned char>(bytes[i]));
+  };
   return RGB(static_cast<std::uint8_t>(byte(56)), static_cast<std::uint8_t>(byte(55)),
              static_cast<std::uint8_t>(byte(54)));
 }
@@ -97,9 +99,9 @@ TEST_F(Form1Test, OpensAsDesignedAndSetsUpTheProbe) {
   EXPECT_EQ(form_->Panel1->Hint(), "Kolor ktory jest monitorowany.");
   EXPECT_EQ(form_->IL_Sek->Hint(),
             "Ilosc sekund co ile bedzie sprawdzany kolor wspolrzednych na ekranie");
-  for (const TControl* silent : {static_cast<TControl*>(form_->Wsp), static_cast<TControl*>(form_->Label1),
-                                 static_cast<TControl*>(form_->Pob_wsp_butt),
-                                 static_cast<TControl*>(form_->Start_button)})
+  for (const TControl* silent :
+       {static_cast<TControl*>(form_->Wsp), static_cast<TControl*>(form_->Label1),
+        static_cast<TControl*>(form_->Pob_wsp_butt), static_cast<TControl*>(form_->Start_button)})
     EXPECT_EQ(silent->Hint(), "") << silent->Name();
 
   ASSERT_NE(ProbeBitmap, nullptr);
@@ -114,13 +116,13 @@ TEST_F(Form1Test, OpensAsDesignedAndSetsUpTheProbe) {
 
 TEST_F(Form1Test, ControlsSitWhereDesigned) {
   struct TPlace {
-    TControl* control;
+    TControl* control = nullptr;
     TRect bounds;
   };
-  for (const TPlace& place : {TPlace{form_->Pob_wsp_butt, {0, 40, 153, 65}},
-                              TPlace{form_->Panel1, {128, 8, 153, 33}},
-                              TPlace{form_->Start_button, {152, 40, 249, 65}},
-                              TPlace{form_->IL_Sek, {200, 8, 249, 30}}}) {
+  for (const TPlace& place :
+       {TPlace{form_->Pob_wsp_butt, {0, 40, 153, 65}}, TPlace{form_->Panel1, {128, 8, 153, 33}},
+        TPlace{form_->Start_button, {152, 40, 249, 65}},
+        TPlace{form_->IL_Sek, {200, 8, 249, 30}}}) {
     const TRect r = place.control->BoundsRect();
     EXPECT_EQ(r, place.bounds) << place.control->Name() << " at " << r.Left << "," << r.Top
                                << " to " << r.Right << "," << r.Bottom;
@@ -134,8 +136,8 @@ TEST_F(Form1Test, ControlsSitWhereDesigned) {
 TEST_F(Form1Test, CaptureKeepsThePointAndItsColourShowsThemAndDumpsThePixel) {
   struct TCaptureCase {
     TPoint at;
-    TColorRef color;
-    const char* label;
+    TColorRef color = 0;
+    const char* label = "";
   };
   for (const TCaptureCase& c : {TCaptureCase{{640, 480}, RGB(0x12, 0x34, 0x56), "X=640 , Y=480"},
                                 TCaptureCase{{0, 0}, RGB(0, 0, 0), "X=0 , Y=0"},

@@ -37,10 +37,10 @@ class QtBackendTest : public ::testing::Test {
 
 TEST_F(QtBackendTest, EnterWithoutShiftCtrlOrAltAndSpaceClickTheFocusedButton) {
   struct TKeyCase {
-    const char* name;
-    Qt::Key key;
+    const char* name = "";
+    Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
-    int clicks;
+    int clicks = 0;
   };
   int clicks = 0;
   form_->Pob_wsp_butt->OnClick = [&clicks] { ++clicks; };
@@ -73,9 +73,9 @@ TEST_F(QtBackendTest, TheSecondsFieldTakesAnyTextAndIsBoundedWhenLeft) {
     const char* text;
     const char* shownAfterLeaving;
   };
-  for (const TTyped& c : {TTyped{"77", "77"}, TTyped{"99999", "10000"}, TTyped{"0", "1"},
-                          TTyped{"-3", "1"}, TTyped{"abc", "1"}, TTyped{"", "1"},
-                          TTyped{"123456789012345678901234567890", "10000"}}) {
+  for (const TTyped& c :
+       {TTyped{"77", "77"}, TTyped{"99999", "10000"}, TTyped{"0", "1"}, TTyped{"-3", "1"},
+        TTyped{"abc", "1"}, TTyped{"", "1"}, TTyped{"123456789012345678901234567890", "10000"}}) {
     form_->IL_Sek->SetFocus();
     Application->ProcessMessages();
     QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);

@@ -46,10 +46,10 @@ class TPainter {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = PixelOf(color);
-    const Window window = XCreateWindow(
-        display_.get(), DefaultRootWindow(display_.get()), x, y, static_cast<unsigned>(size),
-        static_cast<unsigned>(size), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window window =
+        XCreateWindow(display_.get(), DefaultRootWindow(display_.get()), x, y,
+                      static_cast<unsigned>(size), static_cast<unsigned>(size), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display_.get(), window);
     windows_.push_back(window);
     XSync(display_.get(), False);
@@ -129,15 +129,15 @@ TEST_F(X11Test, ProbeReadsTheColoursRealWindowsPaint) {
 TEST_F(X11Test, APointOffTheScreenRaisesAnErrorAndTheProgramGoesOn) {
   const int w = painter_.ScreenWidth();
   const int h = painter_.ScreenHeight();
-  for (const TPoint off : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 0}, TPoint{0, -1},
-                           TPoint{100000, 100000}}) {
+  for (const TPoint off :
+       {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 0}, TPoint{0, -1}, TPoint{100000, 100000}}) {
     try {
       ProbeScreenPixel(off);
       ADD_FAILURE() << "no error at " << off.X << "," << off.Y;
     } catch (const EScreenError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot read the screen pixel at X=" +
-                                               std::to_string(off.X) +
-                                               " , Y=" + std::to_string(off.Y));
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot read the screen pixel at X=" + std::to_string(off.X) +
+                    " , Y=" + std::to_string(off.Y));
     }
   }
   painter_.Square(40, 40, 4, RGB(9, 8, 7));

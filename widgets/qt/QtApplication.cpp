@@ -6,7 +6,15 @@
 
 namespace {
 
-class TQtApplication : public TApplicationPeer {
+// Kolorwart reads and clicks the screen through X11; on a Wayland desktop it runs through
+// XWayland unless the platform was chosen explicitly.
+struct TPreferX11 {
+  TPreferX11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+};
+
+class TQtApplication : public TApplicationPeer, private TPreferX11 {
  public:
   TQtApplication() : app_(argc_, argv_) { QApplication::setQuitOnLastWindowClosed(false); }
 

@@ -187,8 +187,9 @@ std::unique_ptr<TControlPeer> CreateMenuItem(TControl& control, const TComponent
   action->setEnabled(desc.Enabled);
   // Run the handler once the menu bar has let go of the click, so a window it opens takes over
   // cleanly.
-  QObject::connect(action, &QAction::triggered, action,
-                   [&control, action] { QTimer::singleShot(0, action, [&control] { control.Click(); }); });
+  QObject::connect(action, &QAction::triggered, action, [&control, action] {
+    QTimer::singleShot(0, action, [&control] { control.Click(); });
+  });
   return std::make_unique<TMenuItemPeer>(action);
 }
 

@@ -7,9 +7,13 @@
 
 #include "widgets/FormDesc.h"
 
-inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+inline QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
-inline std::string FromQString(const QString& text) { return text.toStdString(); }
+inline std::string FromQString(const QString& text) {
+  return text.toStdString();
+}
 
 inline QColor ToQColor(TColor color) {
   return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
