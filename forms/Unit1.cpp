@@ -26,6 +26,8 @@ TForm1::TForm1() {
                              .Field("Helpiinfo1", Helpiinfo1)
                              .Field("Label1", Label1)
                              .Method("Pob_wsp_buttClick", [this] { Pob_wsp_buttClick(); })
+                             .Method("Timer1Timer", [this] { Timer1Timer(); })
+                             .Method("Start_buttonClick", [this] { Start_buttonClick(); })
                              .Method("FormActivate", [this] { FormActivate(); }));
 }
 
@@ -58,4 +60,32 @@ void TForm1::Pob_wsp_buttClick() {
   Panel1->SetColor(WatchColor);
 
   ProbeBitmap->SaveToFile(DumpFilePath());
+}
+
+// Start or Stop. Start arms the timer first: should the window system refuse a timer, the error
+// is shown and the program stays idle as it was.
+void TForm1::Start_buttonClick() {
+  if (!Watching) {
+    Timer1->SetInterval(static_cast<unsigned>(IL_Sek->Value()) * 1000u);
+    Timer1->SetEnabled(true);  // the first tick comes one full interval from now
+    Pob_wsp_butt->SetEnabled(false);
+    IL_Sek->SetEnabled(false);
+    Watching = true;
+    Start_button->SetCaption("Stop");
+  } else {
+    Pob_wsp_butt->SetEnabled(true);
+    IL_Sek->SetEnabled(true);
+    Watching = false;
+    Timer1->SetEnabled(false);
+    Start_button->SetCaption("Start");
+  }
+}
+
+// A tick: when the watched point still shows the watched colour, click it once and leave the
+// cursor there.
+void TForm1::Timer1Timer() {
+  if (ProbeScreenPixel(WatchPoint) != WatchColor) return;
+  Desktop().SetCursorPos(WatchPoint);
+  Desktop().PressLeftButton();
+  Desktop().ReleaseLeftButton();
 }

@@ -6,7 +6,8 @@
 #include "widgets/Forms.h"
 #include "widgets/Graphics.h"
 
-// The main window: capture a point and its colour.
+// The main window: capture a point and its colour, then watch it and click it whenever it
+// shows that colour.
 class TForm1 : public TForm {
  public:
   TForm1();
@@ -24,6 +25,8 @@ class TForm1 : public TForm {
 
   // published handlers
   void Pob_wsp_buttClick();
+  void Timer1Timer();
+  void Start_buttonClick();
   void FormActivate();
 };
 

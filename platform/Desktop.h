@@ -27,6 +27,12 @@ class TDesktop {
   virtual TPoint CursorPos() = 0;
   // The whole screen, for reading pixels until the returned object is destroyed.
   virtual std::unique_ptr<TScreenDC> GetScreenDC() = 0;
+  // Puts the mouse cursor on `at`.
+  virtual void SetCursorPos(TPoint at) = 0;
+  // Presses and releases the left button where the cursor is, as a user's mouse does; each is
+  // delivered to the window system before the call returns.
+  virtual void PressLeftButton() = 0;
+  virtual void ReleaseLeftButton() = 0;
 };
 
 // Raised when the screen or the cursor cannot be read.

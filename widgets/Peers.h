@@ -3,6 +3,7 @@
 // What the class library asks of a window toolkit. One backend (widgets/qt, widgets/win32)
 // implements these for the build; the forms never see them.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,3 +69,8 @@ class TApplicationPeer {
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer();
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
+
+// What TTimer makes its toolkit timer with: CreateTimerPeer, unless a test put a scripted timer
+// maker in place (an empty maker puts CreateTimerPeer back).
+using TTimerPeerMaker = std::function<std::unique_ptr<TTimerPeer>(TTimer&)>;
+void SetTimerPeerMaker(TTimerPeerMaker maker);

@@ -27,3 +27,8 @@ TColorRef TFakeDesktop::PixelAt(TPoint at) const {
   const auto painted = pixels_.find(Key(at));
   return painted != pixels_.end() ? painted->second : Background;
 }
+
+void TFakeDesktop::SetCursorPos(TPoint at) {
+  Cursor = at;
+  MouseActions.push_back("move " + std::to_string(at.X) + "," + std::to_string(at.Y));
+}

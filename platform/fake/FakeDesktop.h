@@ -2,25 +2,33 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Desktop.h"
 
 // A scripted desktop for tests: a screen of one background colour with pixels painted on it,
 // a cursor that is wherever the test puts it, and points that cannot be read. It counts the
-// screen devices it hands out and takes back.
+// screen devices it hands out and takes back, and records what was done with the mouse
+// ("move 10,20", "left down", "left up").
 class TFakeDesktop : public TDesktop {
  public:
   TColorRef Background = 0;
   TPoint Cursor;
   int ScreenDCsTaken = 0;
   int ScreenDCsReturned = 0;
+  std::vector<std::string> MouseActions;
 
   void Paint(TPoint at, TColorRef color) { pixels_[Key(at)] = color; }
   void MakeUnreadable(TPoint at) { unreadable_.insert(Key(at)); }
+  void MakeReadable(TPoint at) { unreadable_.erase(Key(at)); }
 
   TPoint CursorPos() override { return Cursor; }
   std::unique_ptr<TScreenDC> GetScreenDC() override;
+  void SetCursorPos(TPoint at) override;
+  void PressLeftButton() override { MouseActions.emplace_back("left down"); }
+  void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
 
   TColorRef PixelAt(TPoint at) const;
 

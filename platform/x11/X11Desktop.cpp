@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <bit>
 #include <cstdint>
@@ -65,7 +66,13 @@ class TX11Desktop : public TDesktop {
   explicit TX11Desktop(Display* display)
       : display_(display),
         root_(DefaultRootWindow(display)),
-        visual_(DefaultVisual(display, DefaultScreen(display))) {}
+        visual_(DefaultVisual(display, DefaultScreen(display))) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    xtest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor) != 0;
+  }
 
   TPoint CursorPos() override {
     Window root = 0;
@@ -84,10 +91,30 @@ class TX11Desktop : public TDesktop {
     return std::make_unique<TX11ScreenDC>(display_, root_, visual_);
   }
 
+  void SetCursorPos(TPoint at) override {
+    NeedXTest();
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
+    XFlush(display_);
+  }
+
+  void PressLeftButton() override { LeftButton(True); }
+  void ReleaseLeftButton() override { LeftButton(False); }
+
  private:
+  void LeftButton(Bool pressed) {
+    NeedXTest();
+    XTestFakeButtonEvent(display_, Button1, pressed, CurrentTime);
+    XFlush(display_);
+  }
+
+  void NeedXTest() const {
+    if (!xtest_) throw EScreenError("The X server cannot take clicks: it has no XTEST extension");
+  }
+
   Display* display_;
   Window root_;
   const Visual* visual_;
+  bool xtest_ = false;
 };
 
 }  // namespace

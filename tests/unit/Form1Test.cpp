@@ -7,77 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/Unit1.h"
-#include "platform/fake/FakeDesktop.h"
-#include "tests/unit/TempDir.h"
-#include "widgets/Forms.h"
+#include "tests/unit/Form1Fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The pixel stored in a dump file, as 0x00BBGGRR.
-TColorRef DumpedColor(const fs::path& file) {
-  const std::string bytes = ReadFile(file);
-  if (bytes.size() != 58) return 0xFFFFFFFF;
-  const auto byte = [&](int i) {
-    return static_cast<TColorRef>(static_cast<unsigned char>(bytes[i]));
-  };
-  return RGB(static_cast<std::uint8_t>(byte(56)), static_cast<std::uint8_t>(byte(55)),
-             static_cast<std::uint8_t>(byte(54)));
-}
-
-// The main window on a scripted desktop, with HOME in a folder of the test's own and the
-// errors that reach the default handler collected instead of shown.
-class Form1Test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("HOME", home_.Path().c_str(), 1);
-    auto desktop = std::make_unique<TFakeDesktop>();
-    desktop_ = desktop.get();
-    InstallDesktop(std::move(desktop));
-    WatchPoint = {0, 0};
-    WatchColor = 0;
-    Watching = true;  // the set-up must clear it
-    ProbeBitmap.reset();
-    Application->OnException = [this](const std::exception& error) {
-      errors_.push_back(error.what());
-    };
-    form_ = std::make_unique<TForm1>();
-    form_->Show();
-    Application->ProcessMessages();
-  }
-
-  void TearDown() override {
-    form_.reset();
-    Application->OnException = nullptr;
-  }
-
-  // The user rests the mouse at `at` and presses the capture button.
-  void CaptureAt(TPoint at) {
-    desktop_->Cursor = at;
-    form_->Pob_wsp_butt->Click();
-  }
-
-  fs::path DumpFile() const { return home_.Path() / "myfile.bmp"; }
-
-  void ExpectWatched(TPoint point, TColorRef color, const std::string& label) {
-    EXPECT_EQ(WatchPoint, point);
-    EXPECT_EQ(WatchColor, color);
-    EXPECT_EQ(form_->Wsp->Caption(), label);
-    EXPECT_EQ(form_->Panel1->Color(), color);
-  }
-
-  TTempDir home_;
-  TFakeDesktop* desktop_ = nullptr;
-  std::unique_ptr<TForm1> form_;
-  std::vector<std::string> errors_;
-};
+class Form1Test : public TForm1Fixture {};
 
 TEST_F(Form1Test, OpensAsDesignedAndSetsUpTheProbe) {
   EXPECT_EQ(form_->Caption(), "Kolorwart ver. 0.9b");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +115,43 @@ TEST_F(QtBackendTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn) {
   int ran = 0;
   Application->Dispatch([&ran] { ++ran; });
   EXPECT_EQ(ran, 1);
+}
+
+// The toolkit's own timer: ticks never come early, and enabling it again starts a fresh period.
+// Only lower bounds are checked; how close the ticks keep to their schedule is measured in bench/.
+TEST(QtTimerTest, TicksComeOneFullIntervalAfterEnablingAndAgainAfterARestart) {
+  constexpr qint64 kInterval = 150;
+  constexpr qint64 kSlack = 3;  // the toolkit rounds to whole milliseconds
+  TComponentDesc desc;
+  desc.Name = "Timer";
+  desc.Kind = TComponentKind::Timer;
+  desc.Enabled = false;
+  desc.Interval = static_cast<int>(kInterval);
+  TTimer timer(desc);
+  QElapsedTimer clock;
+  std::vector<qint64> ticks;
+  timer.OnTimer = [&] { ticks.push_back(clock.elapsed()); };
+  const auto waitForTicks = [&](std::size_t count) {
+    while (ticks.size() < count && clock.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  };
+
+  clock.start();
+  timer.SetEnabled(true);
+  waitForTicks(2);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_GE(ticks[0], kInterval - kSlack);
+  EXPECT_GE(ticks[1] - ticks[0], kInterval - kSlack);
+
+  // Stop part-way through a period and start at once: the next tick is a full interval away.
+  while (clock.elapsed() < ticks[1] + kInterval / 2) QApplication::processEvents();
+  timer.SetEnabled(false);
+  const qint64 restarted = clock.elapsed();
+  timer.SetEnabled(true);
+  waitForTicks(3);
+  ASSERT_EQ(ticks.size(), 3u);
+  EXPECT_GE(ticks[2] - restarted, kInterval - kSlack);
+  timer.SetEnabled(false);
 }
 
 }  // namespace

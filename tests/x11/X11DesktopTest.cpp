@@ -42,7 +42,8 @@ class TPainter {
   int ScreenHeight() const { return DisplayHeight(display_.get(), DefaultScreen(display_.get())); }
 
   // A square of `color` (0x00BBGGRR) with its top-left corner at (x, y), above every window.
-  void Square(int x, int y, int size, TColorRef color) {
+  // It listens for the mouse buttons pressed on it.
+  Window Square(int x, int y, int size, TColorRef color) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = PixelOf(color);
@@ -50,9 +51,44 @@ class TPainter {
         XCreateWindow(display_.get(), DefaultRootWindow(display_.get()), x, y,
                       static_cast<unsigned>(size), static_cast<unsigned>(size), 0, CopyFromParent,
                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(display_.get(), window, ButtonPressMask | ButtonReleaseMask);
     XMapRaised(display_.get(), window);
     windows_.push_back(window);
     XSync(display_.get(), False);
+    return window;
+  }
+
+  // The button presses and releases the squares received, as "press 1 at 3,4 (900,700)": the
+  // button, where in the square and where on the screen. Waits up to `wait` for `count` of them.
+  std::vector<std::string> ButtonEvents(std::size_t count, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (events_.size() < count && std::chrono::steady_clock::now() < until) {
+      while (XPending(display_.get()) > 0) {
+        XEvent event{};
+        XNextEvent(display_.get(), &event);
+        if (event.type != ButtonPress && event.type != ButtonRelease) continue;
+        const XButtonEvent& b = event.xbutton;
+        events_.push_back(std::string(event.type == ButtonPress ? "press " : "release ") +
+                          std::to_string(b.button) + " at " + std::to_string(b.x) + "," +
+                          std::to_string(b.y) + " (" + std::to_string(b.x_root) + "," +
+                          std::to_string(b.y_root) + ")");
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return events_;
+  }
+
+  TPoint Pointer() {
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &x, &y, &wx,
+                  &wy, &mask);
+    return {x, y};
   }
 
   void MovePointer(int x, int y) {
@@ -74,6 +110,7 @@ class TPainter {
 
   std::unique_ptr<Display, TDisplayCloser> display_;
   std::vector<Window> windows_;
+  std::vector<std::string> events_;
 };
 
 // The main window on the real X server, activated by the window manager.
@@ -159,6 +196,27 @@ TEST_F(X11Test, CaptureTakesThePointUnderThePointerAndDumpsItsColour) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(bytes.size(), 58u);
   EXPECT_EQ(bytes.substr(54), std::string("\xEF\xCD\xAB\x00", 4));
+}
+
+TEST_F(X11Test, AMatchingTickClicksTheWindowUnderThePointOnceAndLeavesThePointerThere) {
+  painter_.Square(500, 600, 30, RGB(0x33, 0x66, 0x99));
+  painter_.MovePointer(510, 620);
+  form_->Pob_wsp_butt->Click();
+  ASSERT_EQ(WatchColor, RGB(0x33, 0x66, 0x99));
+
+  painter_.MovePointer(5, 5);  // the user moves the mouse away
+  form_->Timer1->Timer();
+
+  EXPECT_EQ(
+      painter_.ButtonEvents(2, 2s),
+      (std::vector<std::string>{"press 1 at 10,20 (510,620)", "release 1 at 10,20 (510,620)"}));
+  EXPECT_EQ(painter_.Pointer(), (TPoint{510, 620}));
+  EXPECT_TRUE(errors_.empty());
+
+  // Another colour at the point: the tick looks, and clicks nothing.
+  painter_.Square(505, 615, 10, RGB(0x33, 0x66, 0x98));
+  form_->Timer1->Timer();
+  EXPECT_EQ(painter_.ButtonEvents(3, 300ms).size(), 2u);
 }
 
 }  // namespace

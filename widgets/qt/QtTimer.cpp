@@ -1,4 +1,6 @@
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 
 #include "widgets/Controls.h"
 #include "widgets/Peers.h"
@@ -17,7 +19,7 @@ class TQtTimer : public TTimerPeer {
       timer_.stop();
       return;
     }
-    timer_.start(static_cast<int>(intervalMs));
+    timer_.start(static_cast<int>(std::min<unsigned>(intervalMs, INT_MAX)));
     if (!timer_.isActive()) throw Exception("Not enough timers available");
   }
 

@@ -1,0 +1,150 @@
+#include <string>
+#include <vector>
+
+#include "tests/unit/Form1Fixture.h"
+
+namespace {
+
+using TActions = std::vector<std::string>;
+
+const TActions kClickAt640x480 = {"move 640,480", "left down", "left up"};
+
+class WatchCycleTest : public TForm1Fixture {
+ protected:
+  // The user captures the colour at (640, 480) and starts watching.
+  void CaptureAndStart(TColorRef color) {
+    desktop_->Paint({640, 480}, color);
+    CaptureAt({640, 480});
+    form_->Start_button->Click();
+    ASSERT_TRUE(Watching);
+  }
+
+  void Tick() { form_->Timer1->Timer(); }
+
+  void ExpectIdle() {
+    EXPECT_FALSE(Watching);
+    EXPECT_FALSE(timer_.Enabled);
+    EXPECT_FALSE(form_->Timer1->Enabled());
+    EXPECT_TRUE(form_->Pob_wsp_butt->Enabled());
+    EXPECT_TRUE(form_->IL_Sek->Enabled());
+    EXPECT_EQ(form_->Start_button->Caption(), "Start");
+  }
+};
+
+TEST_F(WatchCycleTest, StartLocksTheCaptureAndArmsTheTimerStopUndoesIt) {
+  ExpectIdle();
+  form_->Start_button->Click();
+
+  EXPECT_TRUE(Watching);
+  EXPECT_TRUE(timer_.Enabled);
+  EXPECT_TRUE(form_->Timer1->Enabled());
+  EXPECT_FALSE(form_->Pob_wsp_butt->Enabled());
+  EXPECT_FALSE(form_->IL_Sek->Enabled());
+  EXPECT_EQ(form_->Start_button->Caption(), "Stop");
+  EXPECT_EQ(desktop_->ScreenDCsTaken, 0) << "Start itself must not check the screen";
+  EXPECT_TRUE(desktop_->MouseActions.empty());
+
+  form_->Start_button->Click();
+  ExpectIdle();
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WatchCycleTest, TheIntervalIsTheSecondsTimesAThousandReadAtEveryStart) {
+  struct TSecondsCase {
+    const char* typed;
+    unsigned interval;
+  };
+  int starts = 0;
+  for (const TSecondsCase& c :
+       {TSecondsCase{"1", 1000}, TSecondsCase{"10000", 10000000}, TSecondsCase{"30", 30000},
+        TSecondsCase{"abc", 1000}, TSecondsCase{"99999", 10000000}, TSecondsCase{"7", 7000}}) {
+    form_->IL_Sek->SetCaption(c.typed);
+    form_->Start_button->Click();
+    EXPECT_EQ(timer_.Interval, c.interval) << "typed '" << c.typed << "'";
+    EXPECT_EQ(timer_.Starts, ++starts) << "each Start begins a fresh period";
+    form_->Start_button->Click();
+  }
+}
+
+TEST_F(WatchCycleTest, AMatchingTickClicksThePointOnceAndLeavesTheCursorThere) {
+  CaptureAndStart(RGB(0x10, 0x20, 0x30));
+  const std::string label = form_->Wsp->Caption();
+  const std::string dump = ReadFile(DumpFile());
+
+  TActions expected;
+  for (int tick = 0; tick < 3; ++tick) {
+    desktop_->Cursor = {5, 5};  // the user moves the mouse away between ticks
+    Tick();
+    expected.insert(expected.end(), kClickAt640x480.begin(), kClickAt640x480.end());
+    EXPECT_EQ(desktop_->MouseActions, expected) << "after tick " << tick + 1;
+    EXPECT_EQ(desktop_->Cursor, (TPoint{640, 480}));
+  }
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(form_->Wsp->Caption(), label);
+  EXPECT_EQ(form_->Panel1->Color(), RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(ReadFile(DumpFile()), dump);
+  EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
+}
+
+TEST_F(WatchCycleTest, AColourOneUnitOffInAnyChannelIsNotClicked) {
+  const TColorRef watched = RGB(0x80, 0x80, 0x80);
+  CaptureAndStart(watched);
+  for (const TColorRef near :
+       {RGB(0x81, 0x80, 0x80), RGB(0x7F, 0x80, 0x80), RGB(0x80, 0x81, 0x80), RGB(0x80, 0x7F, 0x80),
+        RGB(0x80, 0x80, 0x81), RGB(0x80, 0x80, 0x7F)}) {
+    desktop_->Paint({640, 480}, near);
+    const int probes = desktop_->ScreenDCsTaken;
+    Tick();
+    EXPECT_EQ(desktop_->ScreenDCsTaken, probes + 1);
+    EXPECT_TRUE(desktop_->MouseActions.empty()) << std::hex << near;
+  }
+  desktop_->Paint({640, 480}, watched);
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+}
+
+TEST_F(WatchCycleTest, StartBeforeAnyCaptureWatchesTheTopLeftPixelForBlack) {
+  desktop_->Background = RGB(0, 0, 0);
+  form_->Start_button->Click();
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, (TActions{"move 0,0", "left down", "left up"}));
+
+  desktop_->MouseActions.clear();
+  desktop_->Paint({0, 0}, RGB(0, 0, 1));
+  Tick();
+  EXPECT_TRUE(desktop_->MouseActions.empty());
+}
+
+TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) {
+  CaptureAndStart(RGB(1, 2, 3));
+  desktop_->MakeUnreadable({640, 480});
+  Tick();
+
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot read the screen pixel at X=640 , Y=480"});
+  EXPECT_TRUE(desktop_->MouseActions.empty());
+  EXPECT_TRUE(Watching);
+  EXPECT_TRUE(timer_.Enabled);
+  EXPECT_EQ(form_->Start_button->Caption(), "Stop");
+
+  desktop_->MakeReadable({640, 480});
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
+}
+
+TEST_F(WatchCycleTest, ARefusedTimerIsShownAndLeavesTheProgramIdle) {
+  timer_.Refuse = true;
+  form_->Start_button->Click();
+
+  EXPECT_EQ(errors_, std::vector<std::string>{"Not enough timers available"});
+  ExpectIdle();
+
+  timer_.Refuse = false;
+  form_->Start_button->Click();
+  EXPECT_TRUE(Watching);
+  EXPECT_TRUE(timer_.Enabled);
+  EXPECT_EQ(form_->Start_button->Caption(), "Stop");
+}
+
+}  // namespace
