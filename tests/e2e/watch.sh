@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End to end: the running program watches a point on a real X client (xev, which reports every
+# button it receives) and clicks it once per period while the colour matches; Stop ends that.
+# Usage (inside scripts/xsession.sh): watch.sh PATH/TO/kolorwart
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+. "$here/lib.sh"
+program=$1
+
+HOME=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-home.XXXXXX")
+export HOME
+trap 'stop_started; rm -rf "$HOME"' EXIT
+events=$HOME/xev.log
+
+presses() { grep -c '^ButtonPress' "$events" || true; }
+# wait_for_presses N SECONDS: waits until xev has reported N presses.
+wait_for_presses() {
+  local i
+  for i in $(seq $(($2 * 20))); do
+    [ "$(presses)" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
+client=$(window_named 'Event Tester') || fail "xev did not open"
+read -r cx cy < <(window_origin "$client")
+px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
+
+start "$program"
+main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+
+echo "capture a point on xev, set 1 second and press Start"
+xdotool mousemove "$px" "$py" key Return
+wait_for_pixel "$HOME/myfile.bmp" ffffff || fail "the capture did not take xev's white"
+xdotool key Tab Tab ctrl+a type 1
+xdotool key Tab Tab Return  # to the capture button, then to Start
+xdotool mousemove 40 900    # the user moves the mouse away
+sleep 0.6
+[ "$(presses)" = 0 ] || fail "a click came before one full period had passed"
+
+echo "each period clicks the point once, with the left button, and leaves the pointer there"
+wait_for_presses 2 5 || fail "xev received $(presses) presses in 5 s"
+sleep 0.4
+[ "$(presses)" = 2 ] || fail "$(presses) presses after two periods"
+grep -A4 '^ButtonPress' "$events" | grep -q 'button 1,' || fail "not the left button"
+[ "$(grep -c '^ButtonRelease' "$events")" -ge 1 ] || fail "no button release"
+grep -A4 '^ButtonPress' "$events" | grep -q "root:($px,$py)" || fail "clicked elsewhere than ($px,$py)"
+[ "$(xdotool getmouselocation --shell | head -2 | tr '\n' ' ')" = "X=$px Y=$py " ] ||
+  fail "the pointer is not left on the point"
+
+echo "Stop ends the clicks"
+xdotool windowactivate --sync "$main" key Return
+sleep 0.2
+after_stop=$(presses)
+sleep 2.5
+[ "$(presses)" = "$after_stop" ] || fail "clicks went on after Stop"
+echo "PASS"
