@@ -95,7 +95,9 @@ TTimerPeerMaker& TimerPeerMaker() {
 }
 }  // namespace
 
-void SetTimerPeerMaker(TTimerPeerMaker maker) { TimerPeerMaker() = std::move(maker); }
+void SetTimerPeerMaker(TTimerPeerMaker maker) {
+  TimerPeerMaker() = std::move(maker);
+}
 
 TTimer::TTimer(const TComponentDesc& desc)
     : TComponent(desc.Name),
