@@ -7,9 +7,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-HOME=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-home.XXXXXX")
-export HOME
-trap 'stop_started; rm -rf "$HOME"' EXIT
 dump=$HOME/myfile.bmp
 
 # Two windows of a program nobody here wrote, each with a background of a known colour; the

@@ -1,4 +1,5 @@
-# Helpers for end-to-end tests. Source it from a test running inside scripts/xsession.sh.
+# Helpers for end-to-end tests. Source it from a test running inside scripts/xsession.sh: the
+# test then has a home folder of its own, removed at the end with everything it started.
 
 started_pids=()
 
@@ -13,7 +14,9 @@ stop_started() {
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
-trap stop_started EXIT
+HOME=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-home.XXXXXX")
+export HOME
+trap 'stop_started; rm -rf "$HOME"' EXIT
 
 # start COMMAND...: runs COMMAND in the background and remembers it; its PID is in $last_pid.
 start() {

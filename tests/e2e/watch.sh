@@ -8,9 +8,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-HOME=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-home.XXXXXX")
-export HOME
-trap 'stop_started; rm -rf "$HOME"' EXIT
 events=$HOME/xev.log
 
 presses() { grep -c '^ButtonPress' "$events" || true; }
