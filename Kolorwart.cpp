@@ -3,13 +3,20 @@
 #include <exception>
 
 #include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "resources/Version.h"
 #include "widgets/Forms.h"
+
+// The version record, kept in the executable.
+[[gnu::used]] static constexpr char kVersionRecord[] =
+    KOLORWART_DESCRIPTION " " KOLORWART_VERSION "\n" KOLORWART_COMMENTS;
 
 int main() {
   try {
     Application->Initialize();
     Application->SetTitle("Kolorwart");
     Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
     Application->Run();
   } catch (const std::exception& error) {
     Application->ShowException(error.what());

@@ -1,5 +1,7 @@
 #include "forms/Unit1.h"
 
+#include "forms/Unit2.h"
+
 #include <string>
 
 #include "platform/Desktop.h"
@@ -28,7 +30,8 @@ TForm1::TForm1() {
                              .Method("Pob_wsp_buttClick", [this] { Pob_wsp_buttClick(); })
                              .Method("Timer1Timer", [this] { Timer1Timer(); })
                              .Method("Start_buttonClick", [this] { Start_buttonClick(); })
-                             .Method("FormActivate", [this] { FormActivate(); }));
+                             .Method("FormActivate", [this] { FormActivate(); })
+                             .Method("Helpiinfo1Click", [this] { Helpiinfo1Click(); }));
 }
 
 // Set-up, when the window first becomes the focused one.
@@ -88,4 +91,9 @@ void TForm1::Timer1Timer() {
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();
   Desktop().ReleaseLeftButton();
+}
+
+// The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile.
+void TForm1::Helpiinfo1Click() {
+  Form2->ShowModal();
 }

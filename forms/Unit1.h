@@ -28,6 +28,7 @@ class TForm1 : public TForm {
   void Timer1Timer();
   void Start_buttonClick();
   void FormActivate();
+  void Helpiinfo1Click();
 };
 
 extern TForm1* Form1;

@@ -86,7 +86,8 @@ const TFormDesc& Form1Resource() {
               {.Name = "Helpiinfo1",
                .Kind = TComponentKind::MenuItem,
                .Parent = "MainMenu1",
-               .Caption = "Help i info"},
+               .Caption = "Help i info",
+               .Events = {{"OnClick", "Helpiinfo1Click"}}},
           },
   };
   return form;

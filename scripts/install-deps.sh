@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libxtst-dev fonts-dejavu-core)
+  libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
 session=(xvfb openbox x11-utils)
 tests=(libgtest-dev libbenchmark-dev xdotool x11-apps)
 

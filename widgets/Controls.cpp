@@ -66,6 +66,18 @@ void TSpinEdit::SetValue(int value) {
   SetCaption(std::to_string(SpinValueFromText(std::to_string(value), min_, max_)));
 }
 
+std::vector<std::string> TMemo::Lines() const {
+  std::vector<std::string> lines;
+  const std::string text = Caption();
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
 int SpinValueFromText(std::string_view text, int min, int max) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);

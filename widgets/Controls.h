@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "widgets/Classes.h"
 #include "widgets/FormDesc.h"
@@ -77,6 +78,13 @@ class TSpinEdit : public TControl {
 // that is not a decimal integer gives `min`, and a number outside min..max (however long) gives
 // the nearer bound.
 int SpinValueFromText(std::string_view text, int min, int max);
+
+// Text of many lines.
+class TMemo : public TControl {
+ public:
+  using TControl::TControl;
+  std::vector<std::string> Lines() const;
+};
 
 class TMenuItem : public TControl {
   using TControl::TControl;

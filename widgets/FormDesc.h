@@ -7,7 +7,17 @@
 
 // A form description: the window and its components as designed, loaded when the form is created.
 
-enum class TComponentKind { Label, Button, BitBtn, Panel, SpinEdit, Timer, MainMenu, MenuItem };
+enum class TComponentKind {
+  Label,
+  Button,
+  BitBtn,
+  Panel,
+  SpinEdit,
+  Memo,
+  Timer,
+  MainMenu,
+  MenuItem
+};
 
 struct TFontDesc {
   std::string Name = "MS Sans Serif";
@@ -40,7 +50,8 @@ struct TComponentDesc {
   int MinValue = 0;  // spin field
   int MaxValue = 0;
   int Value = 0;
-  int Interval = 1000;  // timer, milliseconds
+  int Interval = 1000;             // timer, milliseconds
+  std::vector<std::string> Lines;  // memo
   std::vector<TEventBinding> Events;
 };
 

@@ -45,7 +45,6 @@ void TForm::InitInheritedComponent(const TFormDesc& desc, const TPublished& publ
   order.reserve(tabbed.size());
   for (TControl* control : tabbed) order.push_back(control->peer_.get());
   peer_->SetTabOrder(order);
-  if (!tabbed.empty()) tabbed.front()->SetFocus();
 }
 
 std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
@@ -60,6 +59,8 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TPanel>(desc, *peer_);
     case TComponentKind::SpinEdit:
       return std::make_unique<TSpinEdit>(desc, *peer_);
+    case TComponentKind::Memo:
+      return std::make_unique<TMemo>(desc, *peer_);
     case TComponentKind::MenuItem:
       return std::make_unique<TMenuItem>(desc, *peer_);
     case TComponentKind::MainMenu:
@@ -107,6 +108,12 @@ void TForm::Show() {
 
 void TForm::Close() {
   peer_->Close();
+}
+
+int TForm::ShowModal() {
+  if (Visible()) throw Exception("Cannot make a visible window modal");
+  peer_->ShowModal();
+  return mrCancel;
 }
 
 bool TForm::Visible() const {

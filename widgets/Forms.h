@@ -36,6 +36,10 @@ class TPublished {
   std::map<std::string, TNotifyEvent> methods_;
 };
 
+// Results of ShowModal.
+constexpr int mrNone = 0;
+constexpr int mrCancel = 2;
+
 // A window made from a form description; owns its components.
 class TForm : public TComponent {
  public:
@@ -45,8 +49,12 @@ class TForm : public TComponent {
   int ClientWidth() const;
   int ClientHeight() const;
   void Show();
+  // Closes the window; a main form's closing ends the program, a modal run's ends the run.
   void Close();
   bool Visible() const;
+  // Shows the window and runs events until it is closed, with every other window of the program
+  // taking no input meanwhile; timers keep ticking. Returns mrCancel.
+  int ShowModal();
   // The control that holds the keyboard focus, if any.
   TControl* ActiveControl() const;
   TComponent* FindComponent(const std::string& name) const;

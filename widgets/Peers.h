@@ -37,12 +37,15 @@ class TFormPeer {
   // Creates the toolkit object for a control or menu item; it reports clicks to `control`.
   virtual std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                                       const TComponentDesc& desc) = 0;
-  // Sets the order in which Tab moves the focus.
+  // Sets the order in which Tab moves the focus; the first control in it that can take the
+  // focus has it when the window opens.
   virtual void SetTabOrder(const std::vector<TControlPeer*>& order) = 0;
   virtual std::string Caption() const = 0;
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;
   virtual void Show() = 0;
+  // Shows the window modally and returns once it is closed.
+  virtual void ShowModal() = 0;
   virtual void Close() = 0;
   virtual bool Visible() const = 0;
 };

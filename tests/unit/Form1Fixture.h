@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/Unit1.h"
+#include "forms/Unit2.h"
 #include "platform/fake/FakeDesktop.h"
 #include "tests/unit/TempDir.h"
 #include "widgets/Forms.h"
@@ -74,11 +75,15 @@ class TForm1Fixture : public ::testing::Test {
       errors_.push_back(error.what());
     };
     form_ = std::make_unique<TForm1>();
+    dialog_ = std::make_unique<TForm2>();
+    Form2 = dialog_.get();
     form_->Show();
     Application->ProcessMessages();
   }
 
   void TearDown() override {
+    Form2 = nullptr;
+    dialog_.reset();
     form_.reset();
     SetTimerPeerMaker({});
     Application->OnException = nullptr;
@@ -103,5 +108,6 @@ class TForm1Fixture : public ::testing::Test {
   TFakeDesktop* desktop_ = nullptr;
   TScriptedTimerState timer_;
   std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TForm2> dialog_;
   std::vector<std::string> errors_;
 };

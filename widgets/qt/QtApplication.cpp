@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 
 #include "widgets/Peers.h"
@@ -16,7 +17,12 @@ struct TPreferX11 {
 
 class TQtApplication : public TApplicationPeer, private TPreferX11 {
  public:
-  TQtApplication() : app_(argc_, argv_) { QApplication::setQuitOnLastWindowClosed(false); }
+  TQtApplication() : app_(argc_, argv_) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The windows are designed in "MS Sans Serif"; where it is missing, a face of the same
+    // widths keeps their texts inside their controls.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Helvetica"});
+  }
 
   void Run() override { QApplication::exec(); }
   void Terminate() override { QApplication::quit(); }

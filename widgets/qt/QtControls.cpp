@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -120,6 +121,13 @@ class TSpinPeer : public TWidgetPeer<TLenientSpinBox> {
   void SetText(const std::string& text) override { Widget()->SetText(ToQString(text)); }
 };
 
+class TMemoPeer : public TWidgetPeer<QPlainTextEdit> {
+ public:
+  using TWidgetPeer::TWidgetPeer;
+  std::string Text() const override { return FromQString(Widget()->toPlainText()); }
+  void SetText(const std::string& text) override { Widget()->setPlainText(ToQString(text)); }
+};
+
 class TMenuItemPeer : public TControlPeer {
  public:
   explicit TMenuItemPeer(QAction* action) : action_(action) {}
@@ -180,6 +188,19 @@ std::unique_ptr<TControlPeer> CreateSpinEdit(const TComponentDesc& desc, QWidget
   return MakePeer<TSpinPeer>(spin, desc);
 }
 
+std::unique_ptr<TControlPeer> CreateMemo(const TComponentDesc& desc, QWidget* client) {
+  auto* memo = new QPlainTextEdit(client);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setFocusPolicy(Qt::StrongFocus);
+  QStringList lines;
+  for (const std::string& line : desc.Lines) lines << ToQString(line);
+  auto peer = MakePeer<TMemoPeer>(memo, desc);
+  memo->setPlainText(lines.join(QChar('\n')));
+  return peer;
+}
+
 std::unique_ptr<TControlPeer> CreateMenuItem(TControl& control, const TComponentDesc& desc,
                                              QMenuBar* menuBar) {
   if (menuBar == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
@@ -213,6 +234,8 @@ std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponen
       return CreatePanel(desc, client);
     case TComponentKind::SpinEdit:
       return CreateSpinEdit(desc, client);
+    case TComponentKind::Memo:
+      return CreateMemo(desc, client);
     case TComponentKind::MenuItem:
       return CreateMenuItem(control, desc, menuBar);
     case TComponentKind::Timer:

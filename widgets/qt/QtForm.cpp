@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -44,6 +45,19 @@ class TFormWindow : public QWidget {
   }
 
   QWidget* Client() const { return client_; }
+
+  // Shows the window application-modal and runs events until it closes.
+  void RunModal() {
+    QEventLoop loop;
+    setWindowModality(Qt::ApplicationModal);
+    modalLoop_ = &loop;
+    show();
+    raise();
+    activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+  }
   QMenuBar* MenuBar() const { return menuBar_; }
 
   // Puts the menu bar on top and the client area below it, and fixes the window's size.
@@ -65,6 +79,7 @@ class TFormWindow : public QWidget {
 
   void closeEvent(QCloseEvent* event) override {
     event->accept();
+    if (modalLoop_ != nullptr) modalLoop_->quit();
     if (&form_ == Application->MainForm()) Application->Terminate();
   }
 
@@ -72,6 +87,7 @@ class TFormWindow : public QWidget {
   TForm& form_;
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
+  QEventLoop* modalLoop_ = nullptr;
   int clientWidth_;
   int clientHeight_;
   bool sizeable_;
@@ -91,13 +107,16 @@ class TQtForm : public TFormPeer {
 
   void SetTabOrder(const std::vector<TControlPeer*>& order) override {
     QWidget* previous = nullptr;
+    QWidget* first = nullptr;
     for (TControlPeer* peer : order) {
       const auto* qtPeer = dynamic_cast<const TQtWidgetPeer*>(peer);
       QWidget* widget = qtPeer != nullptr ? qtPeer->QtWidget() : nullptr;
       if (widget == nullptr || !(widget->focusPolicy() & Qt::TabFocus)) continue;
       if (previous != nullptr) QWidget::setTabOrder(previous, widget);
       previous = widget;
+      if (first == nullptr && widget->isEnabled()) first = widget;
     }
+    if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
   }
 
   std::string Caption() const override { return FromQString(window_->windowTitle()); }
@@ -108,6 +127,7 @@ class TQtForm : public TFormPeer {
     window_->raise();
     window_->activateWindow();
   }
+  void ShowModal() override { window_->RunModal(); }
   void Close() override { window_->close(); }
   bool Visible() const override { return window_->isVisible(); }
 
