@@ -27,11 +27,14 @@ TForm1::TForm1() {
                              .Field("MainMenu1", MainMenu1)
                              .Field("Helpiinfo1", Helpiinfo1)
                              .Field("Label1", Label1)
+                             .Field("ImageList4", ImageList4)
+                             .Field("CoolTrayIcon1", CoolTrayIcon1)
                              .Method("Pob_wsp_buttClick", [this] { Pob_wsp_buttClick(); })
                              .Method("Timer1Timer", [this] { Timer1Timer(); })
                              .Method("Start_buttonClick", [this] { Start_buttonClick(); })
                              .Method("FormActivate", [this] { FormActivate(); })
-                             .Method("Helpiinfo1Click", [this] { Helpiinfo1Click(); }));
+                             .Method("Helpiinfo1Click", [this] { Helpiinfo1Click(); })
+                             .Method("CoolTrayIcon1DblClick", [this] { CoolTrayIcon1DblClick(); }));
 }
 
 // Set-up, when the window first becomes the focused one.
@@ -96,4 +99,9 @@ void TForm1::Timer1Timer() {
 // The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile.
 void TForm1::Helpiinfo1Click() {
   Form2->ShowModal();
+}
+
+// A double click on the tray icon brings the window back, in front; watching goes on as it was.
+void TForm1::CoolTrayIcon1DblClick() {
+  Show();
 }

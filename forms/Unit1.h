@@ -5,6 +5,8 @@
 #include "platform/ScreenTypes.h"
 #include "widgets/Forms.h"
 #include "widgets/Graphics.h"
+#include "widgets/ImgList.h"
+#include "widgets/TrayIcon.h"
 
 // The main window: capture a point and its colour, then watch it and click it whenever it
 // shows that colour.
@@ -22,6 +24,8 @@ class TForm1 : public TForm {
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* Helpiinfo1 = nullptr;
   TLabel* Label1 = nullptr;
+  TImageList* ImageList4 = nullptr;
+  TCoolTrayIcon* CoolTrayIcon1 = nullptr;
 
   // published handlers
   void Pob_wsp_buttClick();
@@ -29,6 +33,7 @@ class TForm1 : public TForm {
   void Start_buttonClick();
   void FormActivate();
   void Helpiinfo1Click();
+  void CoolTrayIcon1DblClick();
 };
 
 extern TForm1* Form1;

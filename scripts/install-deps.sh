@@ -6,8 +6,8 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
-session=(xvfb openbox x11-utils)
-tests=(libgtest-dev libbenchmark-dev xdotool x11-apps)
+session=(xvfb openbox tint2 x11-utils)
+tests=(libgtest-dev libbenchmark-dev xdotool x11-apps netpbm)
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# A private X session for tests: Xvfb on a free display, with openbox as window manager, and a
-# home, configuration and cache of its own in a temporary folder.
+# A private X session for tests: Xvfb on a free display, with openbox as window manager, tint2
+# as notification area (XEmbed tray), and a home, configuration and cache of its own in a
+# temporary folder.
 #
-#   scripts/xsession.sh run [--] COMMAND [ARGS...]   start a session, run COMMAND in it, stop it
-#   scripts/xsession.sh start DIR                    start a session kept in DIR (must be empty
-#                                                    or missing); prints the variables to export
-#   scripts/xsession.sh stop DIR                     stop the session kept in DIR
+#   scripts/xsession.sh run [--no-tray] [--] COMMAND [ARGS...]
+#                                       start a session, run COMMAND in it, stop it
+#   scripts/xsession.sh start [--no-tray] DIR
+#                                       start a session kept in DIR (empty or missing); prints
+#                                       the variables to export
+#   scripts/xsession.sh stop DIR        stop the session kept in DIR
 #
 # XSESSION_SCREEN sets the screen (default 1280x1024x24).
 set -euo pipefail
 
 screen_size=${XSESSION_SCREEN:-1280x1024x24}
+here=$(cd "$(dirname "$0")" && pwd)
+tray=1
 
 die() { echo "xsession: $*" >&2; exit 1; }
 
@@ -21,6 +26,7 @@ need() {
 start() {
   local dir=$1
   need Xvfb; need openbox; need xprop
+  [ "$tray" = 0 ] || need tint2
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/runtime"
@@ -58,13 +64,22 @@ ENV
       n=$((n + 1)); [ $n -lt 100 ] || { echo "xsession: openbox did not start" >&2; exit 1; }
       sleep 0.05
     done
+    if [ "$tray" = 1 ]; then
+      tint2 -c "$here/tint2rc" >"$dir/tint2.log" 2>&1 &
+      echo $! >"$dir/tint2.pid"
+      n=0
+      until [ -n "$(xwininfo -root -tree 2>/dev/null | grep '"tint2"')" ]; do
+        n=$((n + 1)); [ $n -lt 100 ] || { echo "xsession: tint2 did not start" >&2; exit 1; }
+        sleep 0.05
+      done
+    fi
   ) || { stop "$dir"; exit 1; }
   cat "$dir/env"
 }
 
 stop() {
   local dir=$1 name pid
-  for name in openbox xvfb; do
+  for name in tint2 openbox xvfb; do
     [ -f "$dir/$name.pid" ] || continue
     pid=$(cat "$dir/$name.pid")
     if kill "$pid" 2>/dev/null; then
@@ -93,9 +108,12 @@ run() {
   return $rc
 }
 
-case "${1:-}" in
-  run) shift; run "$@" ;;
-  start) [ $# -eq 2 ] || die "usage: $0 start DIR"; start "$2" ;;
-  stop) [ $# -eq 2 ] || die "usage: $0 stop DIR"; stop "$2" ;;
-  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+command=${1:-}
+[ $# -gt 0 ] && shift
+if [ "${1:-}" = --no-tray ]; then tray=0; shift; fi
+case "$command" in
+  run) run "$@" ;;
+  start) [ $# -eq 1 ] || die "usage: $0 start [--no-tray] DIR"; start "$1" ;;
+  stop) [ $# -eq 1 ] || die "usage: $0 stop DIR"; stop "$1" ;;
+  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

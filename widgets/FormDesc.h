@@ -16,7 +16,9 @@ enum class TComponentKind {
   Memo,
   Timer,
   MainMenu,
-  MenuItem
+  MenuItem,
+  ImageList,
+  TrayIcon
 };
 
 struct TFontDesc {
@@ -52,6 +54,13 @@ struct TComponentDesc {
   int Value = 0;
   int Interval = 1000;             // timer, milliseconds
   std::vector<std::string> Lines;  // memo
+  std::string Picture;             // image list: the strip built into the program
+  std::string IconList;            // tray icon: its image list
+  bool CycleIcons = false;         // tray icon: animated
+  int CycleInterval = 0;           // tray icon: milliseconds a frame
+  int IconIndex = 0;               // tray icon: the first frame
+  bool ShowHint = true;            // tray icon: shows its hint as a tooltip
+  bool MinimizeToTray = false;     // tray icon: minimising the form hides it into the icon
   std::vector<TEventBinding> Events;
 };
 

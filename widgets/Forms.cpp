@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "widgets/ImgList.h"
 #include "widgets/Peers.h"
+#include "widgets/TrayIcon.h"
 
 namespace {
 TApplication theApplication;
@@ -67,6 +69,11 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TMainMenu>(desc.Name);
     case TComponentKind::Timer:
       return std::make_unique<TTimer>(desc);
+    case TComponentKind::ImageList:
+      return std::make_unique<TImageList>(desc);
+    case TComponentKind::TrayIcon:
+      return std::make_unique<TCoolTrayIcon>(
+          desc, *this, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
   }
   throw std::logic_error("Unknown component kind of " + desc.Name);
 }
@@ -79,10 +86,13 @@ void TForm::BindEvents(const std::vector<TEventBinding>& events, TComponent* com
       throw std::logic_error(Name() + " has no handler " + binding.Handler);
     auto* control = dynamic_cast<TControl*>(component);
     auto* timer = dynamic_cast<TTimer*>(component);
+    auto* trayIcon = dynamic_cast<TCoolTrayIcon*>(component);
     if (binding.Event == "OnClick" && control != nullptr)
       control->OnClick = method->second;
     else if (binding.Event == "OnTimer" && timer != nullptr)
       timer->OnTimer = method->second;
+    else if (binding.Event == "OnDblClick" && trayIcon != nullptr)
+      trayIcon->OnDblClick = method->second;
     else if (binding.Event == "OnActivate" && component == this)
       OnActivate = method->second;
     else
@@ -104,6 +114,14 @@ int TForm::ClientHeight() const {
 
 void TForm::Show() {
   peer_->Show();
+}
+
+void TForm::Hide() {
+  peer_->Hide();
+}
+
+void TForm::Minimized() {
+  Application->Dispatch(OnMinimize);
 }
 
 void TForm::Close() {

@@ -48,7 +48,9 @@ class TForm : public TComponent {
   std::string Caption() const;
   int ClientWidth() const;
   int ClientHeight() const;
+  // Shows the window; a minimised or hidden one comes back in front.
   void Show();
+  void Hide();
   // Closes the window; a main form's closing ends the program, a modal run's ends the run.
   void Close();
   bool Visible() const;
@@ -63,6 +65,9 @@ class TForm : public TComponent {
   // Runs OnActivate through the dispatch point that one time only.
   void Activate();
   TNotifyEvent OnActivate;
+  // Raised by the window layer when the user has minimised the window.
+  void Minimized();
+  TNotifyEvent OnMinimize;
 
  protected:
   TForm();

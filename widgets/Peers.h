@@ -11,8 +11,10 @@
 #include "widgets/FormDesc.h"
 
 class TControl;
+class TCoolTrayIcon;
 class TForm;
 class TTimer;
+struct TImage;
 
 // The toolkit's object behind one control or menu item.
 class TControlPeer {
@@ -43,7 +45,9 @@ class TFormPeer {
   virtual std::string Caption() const = 0;
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;
+  // Shows the window, restored if it was minimised, in front and focused.
   virtual void Show() = 0;
+  virtual void Hide() = 0;
   // Shows the window modally and returns once it is closed.
   virtual void ShowModal() = 0;
   virtual void Close() = 0;
@@ -56,6 +60,17 @@ class TTimerPeer {
   virtual ~TTimerPeer() = default;
   // Starts (again, with a fresh period) or stops the timer. Throws when it cannot be started.
   virtual void Set(bool enabled, unsigned intervalMs) = 0;
+};
+
+// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon.
+class TTrayPeer {
+ public:
+  virtual ~TTrayPeer() = default;
+  virtual void SetIcon(const TImage& image) = 0;
+  virtual void SetHint(const std::string& hint) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // Whether a notification area is there to show the icon now.
+  virtual bool Available() const = 0;
 };
 
 // The toolkit itself: its event loop and message box.
@@ -72,6 +87,7 @@ class TApplicationPeer {
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer();
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
+std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon);
 
 // What TTimer makes its toolkit timer with: CreateTimerPeer, unless a test put a scripted timer
 // maker in place (an empty maker puts CreateTimerPeer back).

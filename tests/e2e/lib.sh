@@ -67,3 +67,29 @@ wait_for_pixel() {
   done
   return 1
 }
+
+# in_client_list ID: whether the window manager lists the window among its clients.
+in_client_list() {
+  xprop -root _NET_CLIENT_LIST | grep -qiw "$(printf '0x%x' "$1")"
+}
+
+# map_state ID: IsViewable, IsUnMapped or IsUnviewable.
+map_state() {
+  xwininfo -id "$1" | awk '/Map State:/ {print $NF}'
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_until() {
+  local seconds=$1 i
+  shift
+  for i in $(seq $((seconds * 20))); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# screen_md5 X Y W H: a fingerprint of what that part of the screen shows.
+screen_md5() {
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut "$1" "$2" "$3" "$4" | md5sum | cut -c1-32
+}

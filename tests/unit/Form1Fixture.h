@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,9 @@ class TForm1Fixture : public ::testing::Test {
     WatchColor = 0;
     Watching = true;  // the set-up must clear it
     ProbeBitmap.reset();
-    SetTimerPeerMaker([this](TTimer&) { return std::make_unique<TScriptedTimer>(timer_); });
+    SetTimerPeerMaker([this](TTimer& timer) {
+      return std::make_unique<TScriptedTimer>(timers_[timer.Name()]);
+    });
     Application->OnException = [this](const std::exception& error) {
       errors_.push_back(error.what());
     };
@@ -106,7 +109,8 @@ class TForm1Fixture : public ::testing::Test {
 
   TTempDir home_;
   TFakeDesktop* desktop_ = nullptr;
-  TScriptedTimerState timer_;
+  std::map<std::string, TScriptedTimerState> timers_;  // by the timer's name
+  TScriptedTimerState& timer_ = timers_["Timer1"];
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TForm2> dialog_;
   std::vector<std::string> errors_;

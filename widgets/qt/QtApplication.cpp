@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include "widgets/Peers.h"
+#include "widgets/Resources.h"
 #include "widgets/qt/QtSupport.h"
 
 namespace {
@@ -22,6 +26,9 @@ class TQtApplication : public TApplicationPeer, private TPreferX11 {
     // The windows are designed in "MS Sans Serif"; where it is missing, a face of the same
     // widths keeps their texts inside their controls.
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Helvetica"});
+    const auto icon = FindResourceData("Kolorwart");
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage::fromData(
+        reinterpret_cast<const uchar*>(icon.data()), static_cast<int>(icon.size()), "PNG"))));
   }
 
   void Run() override { QApplication::exec(); }

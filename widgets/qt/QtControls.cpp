@@ -240,6 +240,8 @@ std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponen
       return CreateMenuItem(control, desc, menuBar);
     case TComponentKind::Timer:
     case TComponentKind::MainMenu:
+    case TComponentKind::ImageList:
+    case TComponentKind::TrayIcon:
       break;
   }
   throw std::logic_error(desc.Name + " is not a control");

@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "widgets/Forms.h"
@@ -74,6 +75,8 @@ class TFormWindow : public QWidget {
  protected:
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_.Activate();
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+      QTimer::singleShot(0, this, [this] { form_.Minimized(); });
     QWidget::changeEvent(event);
   }
 
@@ -123,10 +126,11 @@ class TQtForm : public TFormPeer {
   int ClientWidth() const override { return window_->Client()->width(); }
   int ClientHeight() const override { return window_->Client()->height(); }
   void Show() override {
-    window_->show();
+    window_->showNormal();
     window_->raise();
     window_->activateWindow();
   }
+  void Hide() override { window_->hide(); }
   void ShowModal() override { window_->RunModal(); }
   void Close() override { window_->close(); }
   bool Visible() const override { return window_->isVisible(); }

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# End to end with a real tray host (tint2, XEmbed): the animated icon docks; minimising hides
+# the window into it while watching goes on; a double click on the icon brings it back.
+# Usage (inside scripts/xsession.sh): tray.sh PATH/TO/kolorwart
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+. "$here/lib.sh"
+program=$1
+events=$HOME/xev.log
+presses() { grep -c '^ButtonPress' "$events" || true; }
+
+start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
+client=$(window_named 'Event Tester') || fail "xev did not open"
+read -r cx cy < <(window_origin "$client")
+
+start "$program"
+main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+
+echo "the icon docks in the notification area and animates"
+# The icon's window, as docked: "ID X Y" of a 16 x 16 window of the program's.
+tray_icon() {
+  xwininfo -root -tree | awk '/"kolorwart": \("kolorwart" "kolorwart"\) +16x16/ && !found {
+    split($NF, at, "+"); print $1, at[2], at[3]; found = 1 } END { exit !found }'
+}
+wait_until 5 tray_icon >/dev/null || fail "no 16 x 16 icon window"
+read -r icon ix iy < <(tray_icon)
+[ "$iy" -ge 990 ] || fail "the icon is at $ix,$iy, not in the panel at the bottom"
+pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done | sort -u | wc -l)
+[ "$pictures" -ge 3 ] || fail "the icon showed $pictures pictures in 0.8 s"
+
+hidden() { [ "$(map_state "$main")" = IsUnMapped ] && ! in_client_list "$main"; }
+shown() { [ "$(map_state "$main")" = IsViewable ] && in_client_list "$main"; }
+# restore: a double click on the icon, just after a tick has put the pointer back on xev.
+restore() {
+  local before
+  before=$(presses)
+  wait_until 3 bash -c "[ \$(grep -c '^ButtonPress' '$events') -gt $before ]" || true
+  xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
+  wait_until 5 shown || fail "a double click on the icon did not bring the window back"
+  [ "$(xdotool getwindowname "$main")" = 'Kolorwart ver. 0.9b' ] || fail "the caption changed"
+}
+
+echo "watching a real client, then minimising: the window hides into the icon"
+xdotool mousemove $((cx + 200)) $((cy + 150)) key Return
+wait_for_pixel "$HOME/myfile.bmp" ffffff || fail "the capture did not take xev's white"
+xdotool key Tab Tab ctrl+a type 1
+xdotool key Tab Tab Return
+xdotool windowminimize "$main"
+wait_until 5 hidden || fail "minimising did not hide the window and its taskbar entry"
+
+echo "single and right clicks on the icon do nothing; the clicks go on while hidden"
+xdotool mousemove $((ix + 8)) $((iy + 8)) click 1
+sleep 0.4
+xdotool click 3
+sleep 0.4
+hidden || fail "a single or right click on the icon changed the window"
+count=$(presses)
+wait_until 5 bash -c "[ \$(grep -c '^ButtonPress' '$events') -ge $((count + 2)) ]" ||
+  fail "the clicks stopped while the window was hidden"
+
+echo "a double click restores it; a second minimise works again"
+restore
+xdotool windowminimize "$main"
+wait_until 5 hidden || fail "the second minimise did not hide the window"
+restore
+
+echo "Stop, and the clicks end"
+xdotool windowactivate --sync "$main" key Return
+sleep 0.3
+count=$(presses)
+sleep 2
+[ "$(presses)" = "$count" ] || fail "clicks went on after Stop"
+echo "PASS"

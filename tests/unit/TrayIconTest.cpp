@@ -1,0 +1,105 @@
+// The tray frames as drawn, and the tray icon component on the main window.
+
+#include <cmath>
+#include <numbers>
+
+#include "tests/unit/Form1Fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kYellow = 0xFFFFFF00;  // 0xAARRGGBB
+constexpr double kCentre = 8.0;
+
+bool Transparent(std::uint32_t argb) {
+  return (argb >> 24) == 0;
+}
+
+// The direction of the pixels of `color` in a frame, in degrees clockwise from straight up.
+double DirectionOf(const TImage& frame, std::uint32_t color) {
+  double sx = 0;
+  double sy = 0;
+  for (int y = 0; y < frame.Height; ++y)
+    for (int x = 0; x < frame.Width; ++x)
+      if (frame.At(x, y) == color) {
+        sx += x + 0.5 - kCentre;
+        sy += y + 0.5 - kCentre;
+      }
+  const double degrees = std::atan2(sx, -sy) * 180 / std::numbers::pi;
+  return degrees < 0 ? degrees + 360 : degrees;
+}
+
+double AngleBetween(double a, double b) {
+  return std::abs(std::remainder(a - b, 360.0));
+}
+
+class TrayIconTest : public TForm1Fixture {};
+
+TEST_F(TrayIconTest, TheFramesShowADiscWithAHandTurningClockwise) {
+  const TImageList& frames = *form_->ImageList4;
+  ASSERT_EQ(frames.Count(), 16);
+  EXPECT_EQ(frames.Width(), 16);
+  EXPECT_EQ(frames.Height(), 16);
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    const TImage& frame = frames.Image(i);
+    ASSERT_EQ(frame.Width, 16);
+    ASSERT_EQ(frame.Height, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const double r = std::hypot(x + 0.5 - kCentre, y + 0.5 - kCentre);
+        if (r > 8.0) {
+          EXPECT_TRUE(Transparent(frame.At(x, y))) << x << "," << y << " outside";
+        } else if (r < 6.5) {
+          EXPECT_FALSE(Transparent(frame.At(x, y))) << x << "," << y << " inside";
+        }
+      }
+    const double hand = DirectionOf(frame, kYellow);
+    EXPECT_LT(AngleBetween(hand, i * 22.5), 4.0) << "the hand points at " << hand;
+    // The olive trace is a little behind the hand, that is anticlockwise of it.
+    std::uint32_t olive = 0;
+    for (const std::uint32_t pixel : frame.Pixels)
+      if (!Transparent(pixel) && pixel != kYellow &&
+          ((pixel >> 8) & 0xFF) == ((pixel >> 16) & 0xFF))
+        olive = pixel;  // red equal to green: not the green disc
+    ASSERT_NE(olive, 0u) << "no trace";
+    const double trace = DirectionOf(frame, olive);
+    const double behind = std::remainder(i * 22.5 - trace, 360.0);
+    EXPECT_GT(behind, 0) << "the trace is at " << trace;
+    EXPECT_LT(behind, 45) << "the trace is at " << trace;
+  }
+}
+
+TEST_F(TrayIconTest, TheIconStartsAtFrameFourteenAndAdvancesEveryTwoHundredMilliseconds) {
+  const TCoolTrayIcon& icon = *form_->CoolTrayIcon1;
+  EXPECT_EQ(icon.IconIndex(), 14);
+  EXPECT_TRUE(icon.CycleIcons());
+  EXPECT_TRUE(icon.MinimizeToTray());
+  const TScriptedTimerState& cycle = timers_["CoolTrayIcon1Cycle"];
+  EXPECT_TRUE(cycle.Enabled);
+  EXPECT_EQ(cycle.Interval, 200u);
+
+  std::vector<int> next;
+  for (int step = 0; step < 4; ++step) {
+    form_->CoolTrayIcon1->CycleIcon();
+    next.push_back(icon.IconIndex());
+  }
+  EXPECT_EQ(next, (std::vector<int>{15, 0, 1, 2}));
+  EXPECT_FALSE(timer_.Enabled) << "the animation is not the watch timer";
+}
+
+TEST_F(TrayIconTest, ADoubleClickShowsTheWindowAgain) {
+  form_->Hide();
+  ASSERT_FALSE(form_->Visible());
+  form_->CoolTrayIcon1->DblClick();
+  EXPECT_TRUE(form_->Visible());
+  EXPECT_EQ(form_->Caption(), "Kolorwart ver. 0.9b");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(TrayIconTest, WithoutANotificationAreaMinimisingDoesNotHideTheWindow) {
+  form_->Minimized();  // as the window layer reports it; offscreen there is no tray
+  Application->ProcessMessages();
+  EXPECT_TRUE(form_->Visible());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "widgets/Classes.h"
+#include "widgets/Controls.h"
+#include "widgets/FormDesc.h"
+#include "widgets/ImgList.h"
+
+class TForm;
+class TTrayPeer;
+
+// An icon in the notification area, from start to end, animated from an image list. With
+// MinimizeToTray, minimising its form hides the form into the icon (where a notification area
+// is there to show it); showing the form again brings it back.
+class TCoolTrayIcon : public TComponent {
+ public:
+  // Throws when `iconList` is missing or empty.
+  TCoolTrayIcon(const TComponentDesc& desc, TForm& owner, const TImageList* iconList);
+  ~TCoolTrayIcon() override;
+
+  // The frame the icon shows at its next step.
+  int IconIndex() const { return index_; }
+  bool CycleIcons() const { return cycle_ != nullptr; }
+  unsigned CycleInterval() const;
+  bool MinimizeToTray() const { return minimizeToTray_; }
+
+  // One step of the animation: shows the current frame, then moves on to the next.
+  void CycleIcon();
+  // The user double-clicked the icon: runs OnDblClick through the dispatch point.
+  void DblClick();
+  TNotifyEvent OnDblClick;
+
+ private:
+  void OwnerMinimized();
+  void Show(int index);
+
+  TForm& owner_;
+  const TImageList* list_;
+  int index_;
+  bool minimizeToTray_;
+  std::unique_ptr<TTrayPeer> peer_;
+  std::unique_ptr<TTimer> cycle_;
+};
