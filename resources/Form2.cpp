@@ -27,7 +27,6 @@ const TFormDesc& Form2Resource() {
                .Width = 417,
                .Height = 393,
                .TabOrder = 0,
-               .Color = 0x00FFFFFF,
                .ParentFont = false,
                .Font = {.Name = "MS Sans Serif", .Height = 13, .Bold = false},
                .Enabled = false,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // A handler of an event that carries no data. Every handler runs through
 // TApplication::Dispatch, which catches what it raises.
@@ -33,6 +34,9 @@ class TComponent {
   virtual ~TComponent() = default;
 
   const std::string& Name() const { return name_; }
+
+ protected:
+  void SetName(std::string name) { name_ = std::move(name); }
 
  private:
   std::string name_;

@@ -17,11 +17,12 @@ TApplication* const Application = &theApplication;
 TForm::TForm() : TComponent("") {}
 
 TForm::~TForm() {
-  components_.clear();
+  while (!components_.empty()) components_.pop_back();  // the last created goes first
   peer_.reset();
 }
 
 void TForm::InitInheritedComponent(const TFormDesc& desc, const TPublished& published) {
+  SetName(desc.Name);
   peer_ = CreateFormPeer(*this, desc);
   for (const TComponentDesc& componentDesc : desc.Components) {
     std::unique_ptr<TComponent> component = CreateComponent(componentDesc);
