@@ -8,7 +8,7 @@
 // temporary file in the same folder and renamed over `path`, so `path` holds either its old
 // content or the whole new one. Returns false, leaving `path` and the folder as they were, when
 // that cannot be done.
-bool ReplaceFile(const std::string& path, std::span<const std::byte> bytes);
+bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes);
 
 // Where each captured pixel is dumped: "myfile.bmp" in the user's home folder on Linux
 // ($HOME, or the password database's home when HOME is unset or empty).

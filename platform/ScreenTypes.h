@@ -14,7 +14,11 @@ struct TPoint {
 // are equal.
 using TColorRef = std::uint32_t;
 
+// The colour of red, green and blue. (Windows' headers have a macro of this name that gives the
+// same value; where it is there, it is used.)
+#ifndef RGB
 constexpr TColorRef RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return static_cast<TColorRef>(r) | (static_cast<TColorRef>(g) << 8) |
          (static_cast<TColorRef>(b) << 16);
 }
+#endif

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kolorwart needs that are missing. Run as root.
 #   scripts/install-deps.sh run    to build and run the program
-#   scripts/install-deps.sh test   to build it and run every test (the default)
+#   scripts/install-deps.sh test   to build it and run every test (the default), the Windows
+#                                  build under wine included
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
 session=(xvfb openbox tint2 x11-utils)
-tests=(libgtest-dev libbenchmark-dev xdotool x11-apps netpbm)
+tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps netpbm)
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
-  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}") ;;
+  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}") ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 

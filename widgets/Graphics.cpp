@@ -117,5 +117,5 @@ std::vector<std::byte> TBitmap::SaveToBytes() const {
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {
-  if (!ReplaceFile(fileName, SaveToBytes())) throw EFCreateError(fileName);
+  if (!WriteWholeFile(fileName, SaveToBytes())) throw EFCreateError(fileName);
 }

@@ -55,7 +55,7 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::span<const std::byte> bytes) {
+bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
   const std::string stem = FolderOf(path) + "/." + BaseName(path) + ".";
   std::random_device seed;
   std::mt19937 random(seed());

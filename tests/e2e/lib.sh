@@ -16,7 +16,16 @@ stop_started() {
 }
 HOME=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-home.XXXXXX")
 export HOME
-trap 'stop_started; rm -rf "$HOME"' EXIT
+remove_home() { rm -rf "$HOME"; }
+
+# What runs when the test ends, in this order: the started processes, then whatever was added.
+cleanups=(stop_started remove_home)
+add_cleanup() { cleanups=("${cleanups[@]:0:1}" "$1" "${cleanups[@]:1}"); }
+run_cleanups() {
+  local cleanup
+  for cleanup in "${cleanups[@]}"; do "$cleanup"; done
+}
+trap run_cleanups EXIT
 
 # start COMMAND...: runs COMMAND in the background and remembers it; its PID is in $last_pid.
 start() {

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 // A folder of the test's own, removed with everything in it when the test ends.
 class TTempDir {
  public:
   TTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kolorwart-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::random_device seed;
+    for (;;) {
+      path_ = std::filesystem::temp_directory_path() / ("kolorwart-" + std::to_string(seed()));
+      if (std::filesystem::create_directory(path_)) break;
+    }
   }
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;

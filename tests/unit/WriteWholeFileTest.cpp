@@ -31,13 +31,13 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
-TEST(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingElse) {
+TEST(WriteWholeFileTest, ReplacesTheWholeFileAndLeavesNothingElse) {
   const TTempDir dir;
   const fs::path file = dir.Path() / "myfile.bmp";
   std::ofstream(file) << "an older and longer content";
 
   const mode_t oldMask = umask(022);
-  ASSERT_TRUE(ReplaceFile(file.string(), AsBytes("new")));
+  ASSERT_TRUE(WriteWholeFile(file.string(), AsBytes("new")));
   umask(oldMask);
 
   EXPECT_EQ(Read(file), "new");
@@ -47,13 +47,13 @@ TEST(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingElse) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-TEST(ReplaceFileTest, FailsWithoutTouchingADirectoryInTheFilesPlace) {
+TEST(WriteWholeFileTest, FailsWithoutTouchingADirectoryInTheFilesPlace) {
   const TTempDir dir;
   const fs::path file = dir.Path() / "myfile.bmp";
   fs::create_directory(file);
   std::ofstream(file / "inside") << "kept";
 
-  EXPECT_FALSE(ReplaceFile(file.string(), AsBytes("new")));
+  EXPECT_FALSE(WriteWholeFile(file.string(), AsBytes("new")));
 
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_EQ(Read(file / "inside"), "kept");

@@ -1,0 +1,64 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace {
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+struct TFile {
+  HANDLE handle;
+  explicit TFile(HANDLE h) : handle(h) {}
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+  ~TFile() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  bool Close() {
+    const HANDLE h = handle;
+    handle = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) != FALSE;
+  }
+};
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
+  const std::wstring target = Widen(path);
+  std::random_device seed;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::wstring temp = target + L"." + std::to_wstring(seed() % 1000000000u) + L".tmp";
+    TFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr) &&
+                    written == bytes.size() && FlushFileBuffers(file.handle) && file.Close();
+    if (ok && MoveFileExW(temp.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    file.Close();
+    DeleteFileW(temp.c_str());
+    return false;
+  }
+  return false;
+}
+
+std::string DumpFilePath() { return "d:\\myfile.bmp"; }

@@ -1,0 +1,89 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/Desktop.h"
+
+namespace {
+
+std::string At(TPoint point) {
+  return "X=" + std::to_string(point.X) + " , Y=" + std::to_string(point.Y);
+}
+
+struct TDcDeleter {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct TObjectDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
+// The screen's device context for one probe: GetDC(NULL) when made, ReleaseDC when destroyed.
+class TWin32ScreenDC : public TScreenDC {
+ public:
+  TWin32ScreenDC() : screen_(GetDC(nullptr)) {
+    if (screen_ == nullptr) throw EScreenError("Cannot reach the screen");
+  }
+  ~TWin32ScreenDC() override { ReleaseDC(nullptr, screen_); }
+  TWin32ScreenDC(const TWin32ScreenDC&) = delete;
+  TWin32ScreenDC& operator=(const TWin32ScreenDC&) = delete;
+
+  // The pixel, stretched 1 x 1 into a 32-bit bitmap and read back from it.
+  TColorRef CopyPixel(TPoint at) override {
+    if (MonitorFromPoint(POINT{at.X, at.Y}, MONITOR_DEFAULTTONULL) == nullptr)
+      throw EScreenError("Cannot read the screen pixel at " + At(at));
+    std::unique_ptr<std::remove_pointer_t<HDC>, TDcDeleter> memory(CreateCompatibleDC(screen_));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, TObjectDeleter> bitmap(
+        CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap) throw EScreenError("Cannot read the screen pixel at " + At(at));
+    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    const BOOL copied =
+        StretchBlt(memory.get(), 0, 0, 1, 1, screen_, at.X, at.Y, 1, 1, SRCCOPY);
+    const COLORREF color = copied ? GetPixel(memory.get(), 0, 0) : CLR_INVALID;
+    SelectObject(memory.get(), old);
+    if (color == CLR_INVALID) throw EScreenError("Cannot read the screen pixel at " + At(at));
+    return static_cast<TColorRef>(color);
+  }
+
+ private:
+  HDC screen_;
+};
+
+class TWin32Desktop : public TDesktop {
+ public:
+  TPoint CursorPos() override {
+    POINT point{};
+    if (!GetCursorPos(&point)) throw EScreenError("Cannot read the cursor position");
+    return TPoint{point.x, point.y};
+  }
+  std::unique_ptr<TScreenDC> GetScreenDC() override { return std::make_unique<TWin32ScreenDC>(); }
+  void SetCursorPos(TPoint at) override {
+    if (!::SetCursorPos(at.X, at.Y)) throw EScreenError("Cannot move the cursor to " + At(at));
+  }
+  // The button acts where the cursor is: without MOUSEEVENTF_MOVE the coordinates move nothing.
+  void PressLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN); }
+  void ReleaseLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP); }
+
+ private:
+  static void Button(DWORD flags) {
+    POINT at{};
+    GetCursorPos(&at);
+    mouse_event(flags, static_cast<DWORD>(at.x), static_cast<DWORD>(at.y), 0, 0);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TDesktop> CreateSystemDesktop() { return std::make_unique<TWin32Desktop>(); }

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End to end under wine: Kolorwart.exe in a private X session with tint2, driven with xdotool.
+# Usage (inside scripts/xsession.sh): e2e.sh PATH/TO/Kolorwart.exe PATH/TO/click_target.exe
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+. "$here/../e2e/lib.sh"
+# shellcheck source=tests/win32/wine-env.sh
+. "$here/wine-env.sh"
+program=$1
+target_program=$2
+
+drive_d=$HOME/drive-d
+mkdir -p "$drive_d"
+map_d() { ln -sfn "$drive_d" "$WINEPREFIX/dosdevices/d:"; }
+unmap_d() { rm -f "$WINEPREFIX/dosdevices/d:"; }
+map_d
+dump=$drive_d/myfile.bmp
+
+start wine "$target_program"
+target=$(window_named 'ClickTarget [0-9]+' 30) || fail "the click target did not open"
+read -r tx ty < <(window_origin "$target")
+clicks() { xdotool getwindowname "$target" | awk '{print $2}'; }
+
+start wine "$program"
+main=$(window_named 'Kolorwart ver. 0.9b' 30) || fail "Kolorwart.exe did not open its window"
+read -r mx my < <(window_origin "$main")
+read -r width height < <(window_size "$main")
+menu=$((height - 68))
+
+echo "the window has a client area of 249 x 68 below its menu bar"
+[ "$width" = 249 ] || fail "window width $width, not 249"
+[ "$menu" -ge 12 ] && [ "$menu" -le 40 ] || fail "height $height leaves $menu px for the menu bar"
+
+echo "Enter captures the pixel under the pointer into d:\\myfile.bmp"
+xdotool mousemove $((tx + 100)) $((ty + 100))
+xdotool windowactivate --sync "$main" key Return
+wait_for_pixel "$dump" 2040a0 10 || fail "d:\\myfile.bmp holds '$(bmp_pixel "$dump")'"
+
+echo "with d: unmapped, the error box appears and the capture still holds"
+unmap_d
+rm -f "$dump"
+xdotool key Return
+window_named Kolorwart 10 >/dev/null || fail "no error box"
+xdotool key Return
+no_window_named Kolorwart 10 || fail "Enter did not close the error box"
+[ ! -e "$dump" ] || fail "a dump was written with d: unmapped"
+map_d
+
+echo "Start with 1 second clicks the target once per tick"
+xdotool windowactivate --sync "$main" key Tab Tab ctrl+a type 1
+xdotool key Tab Tab Return
+xdotool mousemove 40 900
+before=$(clicks)
+wait_until 6 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -ge $((before + 2)) ]" ||
+  fail "the target has $(clicks) clicks, $before before Start"
+sleep 0.3
+got=$(clicks)
+[ "$got" = $((before + 2)) ] || fail "$got clicks after two ticks from $before"
+
+echo "the tray icon docks and animates; minimise hides, a double click restores"
+wine_icon() {
+  xwininfo -root -tree | awk '/\("explorer.exe" "explorer.exe"\) +16x16/ && !found {
+    split($NF, at, "+"); print at[2], at[3]; found = 1 } END { exit !found }'
+}
+wait_until 10 wine_icon >/dev/null || fail "no tray icon"
+read -r ix iy < <(wine_icon)
+pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done | sort -u | wc -l)
+[ "$pictures" -ge 3 ] || fail "the tray icon showed $pictures pictures in 0.8 s"
+xdotool windowminimize "$main"
+wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
+  fail "minimising did not hide the window"
+count=$(clicks)
+wait_until 5 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -gt $count ]" ||
+  fail "the clicks stopped while the window was hidden"
+xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
+main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a double click on the icon did not restore"
+
+echo "Stop ends the clicks"
+xdotool windowactivate --sync "$main" key Return
+sleep 0.5
+count=$(clicks)
+sleep 2.5
+[ "$(clicks)" = "$count" ] || fail "clicks went on after Stop"
+
+echo "\"Help i info\" opens INFO; Enter closes it"
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
+window_named INFO 10 >/dev/null || fail "no INFO window"
+xdotool key Return
+no_window_named INFO 10 || fail "Enter did not close INFO"
+echo "PASS"

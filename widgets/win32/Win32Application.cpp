@@ -1,0 +1,42 @@
+#include "widgets/win32/Win32Support.h"  // windows.h first
+
+#include <commctrl.h>
+#include "widgets/Peers.h"
+#include "widgets/win32/Win32Support.h"
+
+namespace {
+
+class TWin32Application : public TApplicationPeer {
+ public:
+  TWin32Application() {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                  ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClasses();
+  }
+
+  void Run() override { RunMessageLoop(nullptr); }
+  void Terminate() override { PostQuitMessage(0); }
+  void ProcessMessages() override {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  void ShowError(const std::string& text, const std::string& caption) override {
+    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(),
+                MB_OK | MB_ICONERROR);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TApplicationPeer> CreateApplicationPeer() {
+  return std::make_unique<TWin32Application>();
+}

@@ -1,0 +1,269 @@
+#include "widgets/win32/Win32Controls.h"
+
+#include <commctrl.h>
+
+
+#include <stdexcept>
+#include <vector>
+
+#include "widgets/Controls.h"
+
+namespace {
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+TRect BoundsOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+// The parts every windowed control shares.
+class TWindowPeer : public TWin32ControlPeer {
+ public:
+  TWindowPeer(HWND window, const TComponentDesc& desc, const TWin32FormParts& parts)
+      : window_(window), hint_(desc.Hint) {
+    if (window == nullptr) ThrowLastError("Cannot create the control " + desc.Name);
+    HFONT font = parts.font;
+    if (!desc.ParentFont) {
+      ownFont_ = MakeFont(desc.Font);
+      font = ownFont_.get();
+    }
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (!hint_.empty() && parts.tooltip != nullptr) {
+      std::wstring text = Widen(hint_);
+      TOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = parts.form;
+      tool.uId = reinterpret_cast<UINT_PTR>(window);
+      tool.lpszText = text.data();
+      SendMessageW(parts.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    EnableWindow(window, desc.Enabled ? TRUE : FALSE);
+  }
+
+  HWND Window() const override { return window_.get(); }
+  void Command(WORD /*code*/) override {}
+  std::string Text() const override { return Narrow(WindowText(window_.get())); }
+  void SetText(const std::string& text) override { SetWindowTextW(window_.get(), Widen(text).c_str()); }
+  void SetEnabled(bool enabled) override { EnableWindow(window_.get(), enabled ? TRUE : FALSE); }
+  void SetColor(TColor /*color*/) override {}
+  void SetFocus() override { ::SetFocus(window_.get()); }
+  bool Focused() const override { return GetFocus() == window_.get(); }
+  TRect BoundsRect() const override { return BoundsOf(window_.get()); }
+  std::string Hint() const override { return hint_; }
+
+ protected:
+  TWindowHandle window_;
+
+ private:
+  std::string hint_;
+  TFontHandle ownFont_;
+};
+
+HWND MakeWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, const TComponentDesc& desc,
+                const TWin32FormParts& parts, WORD id) {
+  return CreateWindowExW(exStyle, windowClass, Widen(desc.Caption).c_str(),
+                         WS_CHILD | WS_VISIBLE | style, desc.Left, desc.Top, desc.Width,
+                         desc.Height, parts.form, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+class TLabelPeer : public TWindowPeer {
+ public:
+  TLabelPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : TWindowPeer(MakeWindow(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, desc, parts, id), desc, parts),
+        autoSize_(desc.AutoSize) {
+    Fit();
+  }
+  void SetText(const std::string& text) override {
+    TWindowPeer::SetText(text);
+    Fit();
+  }
+
+ private:
+  // Sizes the label to its text, as an autosized label does.
+  void Fit() {
+    if (!autoSize_) return;
+    const std::wstring text = WindowText(window_.get());
+    HDC dc = GetDC(window_.get());
+    if (dc == nullptr) return;
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(
+                                             SendMessageW(window_.get(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window_.get(), dc);
+    SetWindowPos(window_.get(), nullptr, 0, 0, size.cx, metrics.tmHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(GetParent(window_.get()), nullptr, TRUE);
+  }
+  bool autoSize_;
+};
+
+class TButtonPeer : public TWindowPeer {
+ public:
+  TButtonPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : TWindowPeer(MakeWindow(WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, desc, parts, id), desc,
+                    parts),
+        control_(control) {}
+  void Command(WORD code) override {
+    if (code == BN_CLICKED) control_.Click();
+  }
+
+ private:
+  TControl& control_;
+};
+
+// The panel's colour lives with its window, where its painting finds it.
+class TPanelPeer : public TWindowPeer {
+ public:
+  TPanelPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : TWindowPeer(MakeWindow(kPanelClass, 0, 0, desc, parts, id), desc, parts) {
+    SetColor(desc.Color);
+  }
+  std::string Text() const override { return {}; }
+  void SetText(const std::string& /*text*/) override {}
+  void SetColor(TColor color) override {
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, static_cast<LONG_PTR>(ToColorRef(color)));
+    InvalidateRect(window_.get(), nullptr, TRUE);
+  }
+};
+
+// An edit field with up and down arrows; the arrows are a second window beside it.
+class TSpinPeer : public TWindowPeer {
+ public:
+  TSpinPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : TWindowPeer(MakeWindow(WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                               desc, parts, id),
+                    desc, parts),
+        min_(desc.MinValue),
+        max_(desc.MaxValue) {
+    arrows_.reset(CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                                  WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                                      UDS_NOTHOUSANDS | UDS_SETBUDDYINT,
+                                  0, 0, 0, 0, parts.form, nullptr, GetModuleHandleW(nullptr),
+                                  nullptr));
+    if (!arrows_) ThrowLastError("Cannot create the arrows of " + desc.Name);
+    SendMessageW(arrows_.get(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(window_.get()), 0);
+    SendMessageW(arrows_.get(), UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+    EnableWindow(arrows_.get(), desc.Enabled ? TRUE : FALSE);
+  }
+  ~TSpinPeer() override { arrows_.reset(); }
+
+  void SetEnabled(bool enabled) override {
+    TWindowPeer::SetEnabled(enabled);
+    EnableWindow(arrows_.get(), enabled ? TRUE : FALSE);
+  }
+  TRect BoundsRect() const override {
+    TRect edit = BoundsOf(window_.get());
+    const TRect arrows = BoundsOf(arrows_.get());
+    edit.Right = std::max(edit.Right, arrows.Right);
+    return edit;
+  }
+  // Leaving the field brings its text within the bounds.
+  void Command(WORD code) override {
+    if (code != EN_KILLFOCUS) return;
+    const std::string text = Text();
+    const std::string bounded = std::to_string(SpinValueFromText(text, min_, max_));
+    if (text != bounded) SetText(bounded);
+  }
+
+ private:
+  int min_;
+  int max_;
+  TWindowHandle arrows_;
+};
+
+class TMemoPeer : public TWindowPeer {
+ public:
+  TMemoPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : TWindowPeer(MakeWindow(WC_EDITW, ES_MULTILINE | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                               desc, parts, id),
+                    desc, parts) {
+    std::string text;
+    for (std::size_t i = 0; i < desc.Lines.size(); ++i) text += (i > 0 ? "\n" : "") + desc.Lines[i];
+    SetText(text);
+  }
+  std::string Text() const override {
+    std::string text = TWindowPeer::Text();
+    std::string lines;
+    for (const char c : text)
+      if (c != '\r') lines += c;
+    return lines;
+  }
+  void SetText(const std::string& text) override {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    TWindowPeer::SetText(crlf);
+  }
+};
+
+class TMenuItemPeer : public TWin32ControlPeer {
+ public:
+  TMenuItemPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : control_(control), form_(parts.form), menu_(parts.menu), id_(id), text_(desc.Caption) {
+    if (menu_ == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
+    AppendMenuW(menu_, MF_STRING, id_, Widen(text_).c_str());
+    SetEnabled(desc.Enabled);
+    DrawMenuBar(form_);
+  }
+  HWND Window() const override { return nullptr; }
+  void Command(WORD /*code*/) override { control_.Click(); }
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override {
+    text_ = text;
+    ModifyMenuW(menu_, id_, MF_BYCOMMAND | MF_STRING, id_, Widen(text_).c_str());
+    DrawMenuBar(form_);
+  }
+  void SetEnabled(bool enabled) override {
+    EnableMenuItem(menu_, id_, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  }
+  void SetColor(TColor /*color*/) override {}
+  void SetFocus() override {}
+  bool Focused() const override { return false; }
+  TRect BoundsRect() const override { return {}; }
+  std::string Hint() const override { return {}; }
+
+ private:
+  TControl& control_;
+  HWND form_;
+  HMENU menu_;
+  WORD id_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TWin32ControlPeer> CreateWin32Control(TControl& control, const TComponentDesc& desc,
+                                                      const TWin32FormParts& parts, WORD id) {
+  switch (desc.Kind) {
+    case TComponentKind::Label:
+      return std::make_unique<TLabelPeer>(desc, parts, id);
+    case TComponentKind::Button:
+    case TComponentKind::BitBtn:
+      return std::make_unique<TButtonPeer>(control, desc, parts, id);
+    case TComponentKind::Panel:
+      return std::make_unique<TPanelPeer>(desc, parts, id);
+    case TComponentKind::SpinEdit:
+      return std::make_unique<TSpinPeer>(desc, parts, id);
+    case TComponentKind::Memo:
+      return std::make_unique<TMemoPeer>(desc, parts, id);
+    case TComponentKind::MenuItem:
+      return std::make_unique<TMenuItemPeer>(control, desc, parts, id);
+    case TComponentKind::Timer:
+    case TComponentKind::MainMenu:
+    case TComponentKind::ImageList:
+    case TComponentKind::TrayIcon:
+      break;
+  }
+  throw std::logic_error(desc.Name + " is not a control");
+}

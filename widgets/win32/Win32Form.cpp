@@ -1,0 +1,273 @@
+#include "widgets/win32/Win32Support.h"  // windows.h first
+
+#include <commctrl.h>
+#include <map>
+
+#include "widgets/Forms.h"
+#include "widgets/win32/Win32Controls.h"
+#include "widgets/win32/Win32Support.h"
+
+const wchar_t* const kFormClass = L"KolorwartForm";
+const wchar_t* const kPanelClass = L"KolorwartPanel";
+const wchar_t* const kUtilityClass = L"KolorwartUtility";
+
+namespace {
+
+class TWin32Form;
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    const TBrushHandle brush(
+        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA))));
+    FillRect(dc, &r, brush.get());
+    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD StyleOf(const TFormDesc& desc) {
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  if (desc.SystemMenu) style |= WS_SYSMENU;
+  if (desc.Minimize) style |= WS_MINIMIZEBOX;
+  if (desc.Maximize) style |= WS_MAXIMIZEBOX;
+  if (desc.Sizeable) style |= WS_THICKFRAME;
+  return style;
+}
+
+class TWin32Form : public TFormPeer {
+ public:
+  TWin32Form(TForm& form, const TFormDesc& desc) : form_(form), font_(MakeFont(desc.Font)) {
+    RegisterWindowClasses();
+    const DWORD style = StyleOf(desc);
+    const DWORD exStyle = WS_EX_CONTROLPARENT | (desc.SystemMenu ? 0 : WS_EX_DLGMODALFRAME);
+    HMENU menu = desc.Menu.empty() ? nullptr : CreateMenu();
+    RECT outer{0, 0, desc.ClientWidth, desc.ClientHeight};
+    AdjustWindowRectEx(&outer, style, menu != nullptr, exStyle);
+    window_.reset(CreateWindowExW(exStyle, kFormClass, Widen(desc.Caption).c_str(), style,
+                                  desc.Left, desc.Top, outer.right - outer.left,
+                                  outer.bottom - outer.top, nullptr, menu,
+                                  GetModuleHandleW(nullptr), this));
+    if (!window_) {
+      if (menu != nullptr) DestroyMenu(menu);
+      ThrowLastError("Cannot create the window " + desc.Caption);
+    }
+    tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_.get(),
+                                   nullptr, GetModuleHandleW(nullptr), nullptr));
+    if (tooltip_) SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+
+  ~TWin32Form() override {
+    tooltip_.reset();
+    if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+    window_.reset();
+  }
+
+  std::unique_ptr<TControlPeer> CreateControl(TControl& control,
+                                              const TComponentDesc& desc) override {
+    const WORD id = nextId_++;
+    const TWin32FormParts parts{window_.get(), GetMenu(window_.get()), tooltip_.get(), font_.get()};
+    auto peer = CreateWin32Control(control, desc, parts, id);
+    controls_[id] = peer.get();
+    return peer;
+  }
+
+  void SetTabOrder(const std::vector<TControlPeer*>& order) override {
+    HWND previous = HWND_TOP;
+    for (TControlPeer* peer : order) {
+      const auto* win32Peer = dynamic_cast<const TWin32ControlPeer*>(peer);
+      const HWND window = win32Peer != nullptr ? win32Peer->Window() : nullptr;
+      if (window == nullptr || (GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP) == 0) continue;
+      SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = window;
+      if (first_ == nullptr && IsWindowEnabled(window)) first_ = window;
+    }
+  }
+
+  std::string Caption() const override {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_.get())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window_.get(), text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+  }
+  int ClientWidth() const override { return ClientRect().right; }
+  int ClientHeight() const override { return ClientRect().bottom; }
+
+  void Show() override {
+    ShowWindow(window_.get(), IsIconic(window_.get()) ? SW_RESTORE : SW_SHOWNORMAL);
+    SetForegroundWindow(window_.get());
+    FocusInside();
+  }
+  void Hide() override { ShowWindow(window_.get(), SW_HIDE); }
+  bool Visible() const override { return IsWindowVisible(window_.get()) != FALSE; }
+
+  void ShowModal() override {
+    // Every other window of the program takes no input until this one closes.
+    std::vector<HWND> disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND other, LPARAM list) -> BOOL {
+          auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
+          if (IsWindowVisible(other) && IsWindowEnabled(other)) windows->push_back(other);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+    for (const HWND other : disabled) EnableWindow(other, FALSE);
+    modalDone_ = false;
+    inModal_ = true;
+    Show();
+    RunMessageLoop(&modalDone_);
+    inModal_ = false;
+    for (const HWND other : disabled) EnableWindow(other, TRUE);
+    ShowWindow(window_.get(), SW_HIDE);
+    if (!disabled.empty()) SetForegroundWindow(disabled.front());
+  }
+
+  void Close() override { SendMessageW(window_.get(), WM_CLOSE, 0, 0); }
+
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          const HWND focus = GetFocus();
+          if (focus != nullptr && IsChild(window_.get(), focus)) lastFocus_ = focus;
+        } else {
+          FocusInside();
+          form_.Activate();
+        }
+        return 0;
+      case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) PostMessageW(window_.get(), WM_KOLORWART_MINIMIZED, 0, 0);
+        break;
+      case WM_KOLORWART_MINIMIZED:
+        if (IsIconic(window_.get())) form_.Minimized();
+        return 0;
+      case WM_COMMAND: {
+        const auto found = controls_.find(LOWORD(wParam));
+        if (found != controls_.end()) found->second->Command(HIWORD(wParam));
+        return 0;
+      }
+      case WM_CTLCOLORSTATIC:  // labels on the face colour of the form
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_CLOSE:
+        if (inModal_) {
+          modalDone_ = true;
+          PostMessageW(window_.get(), WM_NULL, 0, 0);  // wakes the modal loop
+        } else if (&form_ == Application->MainForm()) {
+          Application->Terminate();
+        } else {
+          ShowWindow(window_.get(), SW_HIDE);
+        }
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(window_.get(), message, wParam, lParam);
+  }
+
+  HWND Window() const { return window_.get(); }
+
+ private:
+  RECT ClientRect() const {
+    RECT r{};
+    GetClientRect(window_.get(), &r);
+    return r;
+  }
+  // Gives the focus back to the control that had it, or to the first one in the tab order.
+  void FocusInside() {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_.get(), focus)) return;
+    if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_))
+      SetFocus(lastFocus_);
+    else if (first_ != nullptr)
+      SetFocus(first_);
+  }
+
+  TForm& form_;
+  TFontHandle font_;
+  TWindowHandle window_;
+  TWindowHandle tooltip_;
+  std::map<WORD, TWin32ControlPeer*> controls_;
+  WORD nextId_ = 100;
+  HWND first_ = nullptr;
+  HWND lastFocus_ = nullptr;
+  bool inModal_ = false;
+  bool modalDone_ = false;
+};
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TWin32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr || form->Window() != window)
+    return DefWindowProcW(window, message, wParam, lParam);
+  return form->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK UtilityProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* utility = reinterpret_cast<TUtilityWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (utility != nullptr && utility->Get() == window && utility->Handle(message, wParam, lParam))
+    return 0;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TUtilityWindow::TUtilityWindow(THandler handler) : handler_(std::move(handler)) {
+  RegisterWindowClasses();
+  window_.reset(CreateWindowExW(0, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr));
+  if (!window_) ThrowLastError("Cannot create a hidden window");
+  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TUtilityWindow::~TUtilityWindow() {
+  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+bool TUtilityWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  return handler_ && handler_(message, wParam, lParam);
+}
+
+void RegisterWindowClasses() {
+  static const bool registered = [] {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProc;
+    form.hInstance = instance;
+    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    form.hIconSm = form.hIcon;
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    form.lpszClassName = kFormClass;
+    WNDCLASSEXW panel = form;
+    panel.lpfnWndProc = PanelProc;
+    panel.hIcon = nullptr;
+    panel.hIconSm = nullptr;
+    panel.lpszClassName = kPanelClass;
+    WNDCLASSEXW utility = panel;
+    utility.lpfnWndProc = UtilityProc;
+    utility.lpszClassName = kUtilityClass;
+    return RegisterClassExW(&form) != 0 && RegisterClassExW(&panel) != 0 &&
+           RegisterClassExW(&utility) != 0;
+  }();
+  if (!registered) ThrowLastError("Cannot register the window classes");
+}
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc) {
+  return std::make_unique<TWin32Form>(form, desc);
+}

@@ -1,0 +1,96 @@
+#include "widgets/win32/Win32Support.h"
+
+#include <commctrl.h>
+
+
+#include "widgets/Classes.h"
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+COLORREF ToColorRef(TColor color) {
+  if (IsSystemColor(color)) return GetSysColor(static_cast<int>(color & 0xFF));
+  return static_cast<COLORREF>(color & 0x00FFFFFF);
+}
+
+TFontHandle MakeFont(const TFontDesc& font) {
+  return TFontHandle(CreateFontW(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                 Widen(font.Name).c_str()));
+}
+
+[[noreturn]] void ThrowLastError(const std::string& what) {
+  wchar_t* reason = nullptr;
+  const DWORD code = GetLastError();
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+  std::string text = what;
+  if (reason != nullptr) {
+    std::string why = Narrow(reason);
+    LocalFree(reason);
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' '))
+      why.pop_back();
+    if (!why.empty()) text += ": " + why;
+  }
+  throw Exception(text);
+}
+
+namespace {
+
+bool IsButton(HWND window) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  return lstrcmpiW(name, WC_BUTTONW) == 0;
+}
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// Enter with no Shift, Ctrl or Alt clicks the focused button; Tab moves between controls.
+bool PreTranslate(MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && !KeyDown(VK_SHIFT) &&
+      !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsButton(focus) && IsWindowEnabled(focus)) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return false;
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  return root != nullptr && IsDialogMessageW(root, &msg);
+}
+
+}  // namespace
+
+void RunMessageLoop(const bool* done) {
+  MSG msg;
+  while (done == nullptr || !*done) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {  // WM_QUIT: pass it on to the loop outside, if any
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (got < 0) return;
+    if (PreTranslate(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}

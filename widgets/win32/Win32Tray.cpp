@@ -1,0 +1,108 @@
+#include "widgets/win32/Win32Support.h"  // windows.h before shellapi.h
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "widgets/ImgList.h"
+#include "widgets/Peers.h"
+#include "widgets/TrayIcon.h"
+
+namespace {
+
+// An icon of `image`: its colours with their alpha, and a mask of its transparent pixels.
+TIconHandle MakeIcon(const TImage& image) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = image.Width;
+  info.bmiHeader.biHeight = -image.Height;  // top-down, like TImage
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const TBitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!colour || bits == nullptr) ThrowLastError("Cannot draw the tray icon");
+  std::memcpy(bits, image.Pixels.data(), image.Pixels.size() * sizeof(std::uint32_t));
+  const int maskRow = ((image.Width + 15) / 16) * 2;
+  std::vector<BYTE> maskBits(static_cast<std::size_t>(maskRow * image.Height), 0);
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      if ((image.At(x, y) >> 24) == 0)
+        maskBits[static_cast<std::size_t>(y * maskRow + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+  const TBitmapHandle mask(CreateBitmap(image.Width, image.Height, 1, 1, maskBits.data()));
+  if (!mask) ThrowLastError("Cannot draw the tray icon");
+  ICONINFO icon{TRUE, 0, 0, mask.get(), colour.get()};
+  TIconHandle handle(CreateIconIndirect(&icon));
+  if (!handle) ThrowLastError("Cannot draw the tray icon");
+  return handle;
+}
+
+class TWin32Tray : public TTrayPeer {
+ public:
+  explicit TWin32Tray(TCoolTrayIcon& owner)
+      : taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")),
+        window_([this, &owner](UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+          if (message == WM_KOLORWART_TRAY) {
+            if (LOWORD(lParam) == WM_LBUTTONDBLCLK) owner.DblClick();
+            return true;
+          }
+          if (message == taskbarCreated_ && added_) {  // the taskbar came back: so does the icon
+            added_ = false;
+            SetVisible(true);
+            return true;
+          }
+          return false;
+        }) {}
+
+  ~TWin32Tray() override { SetVisible(false); }
+
+  void SetIcon(const TImage& image) override {
+    auto found = icons_.find(&image);
+    if (found == icons_.end()) found = icons_.emplace(&image, MakeIcon(image)).first;
+    current_ = found->second.get();
+    if (added_) Notify(NIM_MODIFY);
+  }
+  void SetHint(const std::string& hint) override {
+    hint_ = Widen(hint);
+    if (added_) Notify(NIM_MODIFY);
+  }
+  void SetVisible(bool visible) override {
+    if (visible && !added_) added_ = Notify(NIM_ADD);
+    if (!visible && added_) {
+      Notify(NIM_DELETE);
+      added_ = false;
+    }
+  }
+  bool Available() const override {
+    return added_ || FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+  }
+
+ private:
+  bool Notify(DWORD what) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window_.Get();
+    data.uID = 1;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_KOLORWART_TRAY;
+    data.hIcon = current_;
+    lstrcpynW(data.szTip, hint_.c_str(), static_cast<int>(std::size(data.szTip)));
+    return Shell_NotifyIconW(what, &data) != FALSE;
+  }
+
+  UINT taskbarCreated_;
+  bool added_ = false;
+  HICON current_ = nullptr;
+  std::wstring hint_;
+  std::map<const TImage*, TIconHandle> icons_;
+  TUtilityWindow window_;  // last: it goes first, before the icons it shows
+};
+
+}  // namespace
+
+std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon) {
+  return std::make_unique<TWin32Tray>(icon);
+}
