@@ -10,6 +10,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 target_program=$2
 
+echo "the executable carries its version record"
+for text in 0.9.1.1 "Monitorowanie przyciskow" Kolorwart.exe; do
+  strings -el "$program" | grep -q "$text" || fail "no '$text' in the version record"
+done
+
 drive_d=$HOME/drive-d
 mkdir -p "$drive_d"
 map_d() { ln -sfn "$drive_d" "$WINEPREFIX/dosdevices/d:"; }
@@ -76,6 +81,17 @@ wait_until 5 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -g
 xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
 main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a double click on the icon did not restore"
 
+echo "\"Help i info\" opens INFO, ticks go on while it is open, Enter closes it"
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
+info=$(window_named INFO 10) || fail "no INFO window"
+xdotool mousemove 40 900
+count=$(clicks)
+wait_until 5 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -gt $count ]" ||
+  fail "the clicks stopped while INFO was open"
+xdotool windowactivate --sync "$info" key Return  # the click made the target the active window
+no_window_named INFO 10 || fail "Enter did not close INFO"
+
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.5
@@ -83,10 +99,4 @@ count=$(clicks)
 sleep 2.5
 [ "$(clicks)" = "$count" ] || fail "clicks went on after Stop"
 
-echo "\"Help i info\" opens INFO; Enter closes it"
-read -r mx my < <(window_origin "$main")
-xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
-window_named INFO 10 >/dev/null || fail "no INFO window"
-xdotool key Return
-no_window_named INFO 10 || fail "Enter did not close INFO"
 echo "PASS"
