@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them in a private X session.
+# Builds the benchmarks and runs them all in private X sessions, then prints one table of the
+# program against the limits it is held to. Takes about three minutes.
+#   bench/run.sh [CPU_SECONDS]     (CPU_SECONDS: how long to watch for the CPU share, default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+cpu_seconds=${1:-60}
+scripts/install-deps.sh bench
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target timer_bench
-scripts/xsession.sh run -- build/linux/bench/timer_bench "$@"
+cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window >/dev/null
+out=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-bench.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+bench=build/linux/bench
+
+for size in 1920x1080 3840x2160; do
+  echo "probe and tick at $size ..." >&2
+  XSESSION_SCREEN=${size}x24 scripts/xsession.sh run -- \
+    "$bench/probe_bench" --benchmark_min_time=1 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/probe-$size.json"
+done
+echo "timer ..." >&2
+scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
+echo "start-up and memory ..." >&2
+scripts/xsession.sh run -- bash -c "
+  $bench/startup_bench 9 'Kolorwart ver. 0.9b' build/linux/kolorwart &&
+  $bench/startup_bench 9 'Bare window ver. 0.9b' $bench/bare_qt_window" >"$out/startup.txt"
+echo "CPU while watching for $cpu_seconds s ..." >&2
+scripts/xsession.sh run -- bench/cpu.sh build/linux/kolorwart "$cpu_seconds" >"$out/cpu.txt"
+
+python3 bench/report.py "$out"

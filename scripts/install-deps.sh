@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh run    to build and run the program
 #   scripts/install-deps.sh test   to build it and run every test (the default), the Windows
 #                                  build under wine included
+#   scripts/install-deps.sh bench  to run the benchmarks
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -14,7 +15,8 @@ windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
   test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()

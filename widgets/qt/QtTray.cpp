@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <map>
 
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
@@ -34,19 +35,24 @@ class TQtTray : public TTrayPeer {
                      });
   }
 
+  // The animation shows the same few pictures over and over: each is made into an icon once.
   void SetIcon(const TImage& image) override {
-    const QImage picture(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width,
-                         image.Height, static_cast<qsizetype>(image.Width) * 4,
-                         QImage::Format_ARGB32);
-    icon_.setIcon(QIcon(QPixmap::fromImage(picture)));  // QPixmap copies the pixels
-  }
-  void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
+    auto found = icons_.find(&image);
+    if (found == icons_.end()) {
+      const QImage picture(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width,
+                           image.Height, static_cast<qsizetype>(image.Width) * 4,
+                           QImage::Format_ARGB32);
+      found = icons_.emplace(&image, QIcon(QPixmap::fromImage(picture))).first;  // a copy
+    }
+    icon_.setIcon(found->second);
+  }  void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
   void SetVisible(bool visible) override { icon_.setVisible(visible); }
   bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
  private:
   QSystemTrayIcon icon_;
   bool activateIsDoubleClick_;
+  std::map<const TImage*, QIcon> icons_;
 };
 
 }  // namespace

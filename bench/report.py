@@ -1,0 +1,75 @@
+"""Prints the benchmark table from the files bench/run.sh collected in a folder."""
+import json
+import os
+import platform
+import sys
+
+
+def load(folder, name):
+    with open(os.path.join(folder, name)) as f:
+        return json.load(f)
+
+
+def median_ns(report, name):
+    for b in report["benchmarks"]:
+        if b["run_name"] == name and b.get("aggregate_name") == "median":
+            factor = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+            return b["real_time"] * factor
+    raise KeyError(name)
+
+
+def us(ns):
+    return f"{ns / 1000:.1f} µs" if ns < 1e6 else f"{ns / 1e6:.2f} ms"
+
+
+def main(folder):
+    rows = []
+    probes = {}
+    for size in ("1920x1080", "3840x2160"):
+        r = load(folder, f"probe-{size}.json")
+        probe = median_ns(r, "Probe_Program")
+        bare = median_ns(r, "Probe_BareXGetImage")
+        grab1 = median_ns(r, "Probe_QtGrab1x1")
+        whole = median_ns(r, "Probe_QtGrabWholeScreen")
+        tick = median_ns(r, "Tick_Program")
+        bare_tick = median_ns(r, "Tick_BareProbeAndClick")
+        probes[size] = probe
+        rows += [
+            (f"probe, {size}", us(probe), f"bare 1x1 XGetImage {us(bare)}", probe / bare, "≤ 1.2"),
+            (f"probe, {size}", us(probe), f"Qt grabWindow 1x1 {us(grab1)}", probe / grab1, ""),
+            (f"probe, {size}", us(probe), f"whole-screen grab {us(whole)}", probe / whole, ""),
+            (f"matching tick, {size}", us(tick), f"bare probe + XTest click {us(bare_tick)}",
+             tick / bare_tick, "≤ 1.5"),
+        ]
+    rows.append(("probe, 4K against 1080p", us(probes["3840x2160"]), us(probes["1920x1080"]),
+                 probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
+    for b in load(folder, "timer.json")["benchmarks"]:
+        label = f"timer, {int(b['ticks'])} ticks at {b['run_name'].split('/')[1]} ms"
+        rows.append((label + ": max |error|", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))
+        rows.append((label + ": mean |error|", f"{b['mean_abs_err_ms']:.2f} ms", "", None, ""))
+        rows.append((label + ": drift", f"{b['drift_ms']:+.3f} ms", "", None, "none"))
+    with open(os.path.join(folder, "startup.txt")) as f:
+        (ms, kib), (bare_ms, bare_kib) = [map(float, line.split()) for line in f if line.strip()]
+    rows.append(("start-up to first painted window", f"{ms:.0f} ms", f"bare Qt window {bare_ms:.0f} ms",
+                 ms / bare_ms, "≤ 1.2"))
+    rows.append(("peak memory (VmHWM)", f"{kib / 1024:.1f} MiB",
+                 f"bare Qt window {bare_kib / 1024:.1f} MiB", kib / bare_kib, "≤ 1.1"))
+    with open(os.path.join(folder, "cpu.txt")) as f:
+        cpu = float(f.read())
+    rows.append(("CPU while watching (1 s period, tray animating)", f"{cpu:.2f} % of a core", "",
+                 None, "< 0.5 %"))
+
+    print(f"Machine: {platform.node()}, {os.cpu_count()} cores, {platform.machine()}, "
+          f"Linux {platform.release()}; Xvfb, openbox, tint2")
+    print()
+    print("| Measure | Kolorwart | Against | Ratio | Target |")
+    print("|---|---|---|---|---|")
+    for name, value, against, ratio, target in rows:
+        shown = f"{ratio:.2f}" if ratio is not None else ""
+        if ratio is not None and ratio < 0.1:
+            shown = f"{ratio:.3f}"
+        print(f"| {name} | {value} | {against} | {shown} | {target} |")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
