@@ -214,8 +214,17 @@ void TApplication::HandleException(const std::exception& error) noexcept {
 
 void TApplication::ShowException(const std::string& message) {
   const std::string text = MessageWithFullStop(message);
-  if (peer_)
-    peer_->ShowError(text, title_);
-  else
+  if (!peer_) {
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    return;
+  }
+  if (showingError_) return;
+  showingError_ = true;
+  try {
+    peer_->ShowError(text, title_);
+  } catch (...) {
+    showingError_ = false;
+    throw;
+  }
+  showingError_ = false;
 }

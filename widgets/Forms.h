@@ -124,7 +124,9 @@ class TApplication {
   // Hands an error to OnException when set, or else to ShowException.
   void HandleException(const std::exception& error) noexcept;
   // The default error handler: a box with the title as caption, an error icon and OK, showing
-  // `message` with the full stop of MessageWithFullStop.
+  // `message` with the full stop of MessageWithFullStop. One box at a time: an error raised
+  // while a box waits for its OK (a tick's, say, while nobody is at the screen) is not shown
+  // on top of it.
   void ShowException(const std::string& message);
   std::function<void(const std::exception&)> OnException;
 
@@ -133,6 +135,7 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
   TForm* mainForm_ = nullptr;
   std::string title_;
+  bool showingError_ = false;
 };
 
 extern TApplication* const Application;

@@ -117,6 +117,35 @@ TEST_F(QtBackendTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST_F(QtBackendTest, AnErrorWhileAnErrorBoxIsOpenDoesNotStackASecondBox) {
+  QWidget* first = nullptr;
+  QWidget* whileOpen = nullptr;
+  QTimer::singleShot(0, [&] {
+    first = QApplication::activeModalWidget();
+    // A tick fails while the box waits for its OK: no box on top of it.
+    QTimer::singleShot(0, [&] {
+      Application->Dispatch([] { throw Exception("Cannot read the screen pixel at X=1 , Y=1"); });
+    });
+    QTimer::singleShot(50, [&] {
+      whileOpen = QApplication::activeModalWidget();
+      qobject_cast<QMessageBox*>(first)->button(QMessageBox::Ok)->click();
+    });
+  });
+  Application->Dispatch([] { throw Exception("Cannot read the screen pixel at X=1 , Y=1"); });
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(whileOpen, first);
+
+  // Once answered, the next error is shown again.
+  bool shownAgain = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    shownAgain = box != nullptr;
+    if (box != nullptr) box->button(QMessageBox::Ok)->click();
+  });
+  Application->Dispatch([] { throw Exception("again"); });
+  EXPECT_TRUE(shownAgain);
+}
+
 // The toolkit's own timer: ticks never come early, and enabling it again starts a fresh period.
 // Only lower bounds are checked; how close the ticks keep to their schedule is measured in bench/.
 TEST(QtTimerTest, TicksComeOneFullIntervalAfterEnablingAndAgainAfterARestart) {
