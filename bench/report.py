@@ -25,6 +25,7 @@ def us(ns):
 def main(folder):
     rows = []
     probes = {}
+    bares = {}
     for size in ("1920x1080", "3840x2160"):
         r = load(folder, f"probe-{size}.json")
         probe = median_ns(r, "Probe_Program")
@@ -34,6 +35,7 @@ def main(folder):
         tick = median_ns(r, "Tick_Program")
         bare_tick = median_ns(r, "Tick_BareProbeAndClick")
         probes[size] = probe
+        bares[size] = bare
         rows += [
             (f"probe, {size}", us(probe), f"bare 1x1 XGetImage {us(bare)}", probe / bare, "≤ 1.2"),
             (f"probe, {size}", us(probe), f"Qt grabWindow 1x1 {us(grab1)}", probe / grab1, ""),
@@ -43,10 +45,12 @@ def main(folder):
         ]
     rows.append(("probe, 4K against 1080p", us(probes["3840x2160"]), us(probes["1920x1080"]),
                  probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
+    rows.append(("bare 1x1 XGetImage, 4K against 1080p", us(bares["3840x2160"]),
+                 us(bares["1920x1080"]), bares["3840x2160"] / bares["1920x1080"], "(the limit)"))
     for b in load(folder, "timer.json")["benchmarks"]:
         label = f"timer, {int(b['ticks'])} ticks at {b['run_name'].split('/')[1]} ms"
-        rows.append((label + ": max |error|", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))
-        rows.append((label + ": mean |error|", f"{b['mean_abs_err_ms']:.2f} ms", "", None, ""))
+        rows.append((label + ": largest error", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))
+        rows.append((label + ": mean error", f"{b['mean_abs_err_ms']:.2f} ms", "", None, ""))
         rows.append((label + ": drift", f"{b['drift_ms']:+.3f} ms", "", None, "none"))
     with open(os.path.join(folder, "startup.txt")) as f:
         (ms, kib), (bare_ms, bare_kib) = [map(float, line.split()) for line in f if line.strip()]

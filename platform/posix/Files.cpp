@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -55,7 +57,16 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
+bool WriteWholeFile(const std::string& requested, std::span<const std::byte> bytes) {
+  std::string path = requested;
+  // A symbolic link the user made keeps pointing where it did: the file it names is replaced.
+  // A link that names nothing is refused rather than replaced by a file.
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return false;
+    path = resolved;
+  }
   const std::string stem = FolderOf(path) + "/." + BaseName(path) + ".";
   std::random_device seed;
   std::mt19937 random(seed());

@@ -121,18 +121,53 @@ class TReadOnlyMount {
   bool mounted_ = false;
 };
 
+// A tmpfs of the test's own holding the old dump, filled to the last byte.
+class TFullMount {
+ public:
+  TFullMount(const fs::path& where, const std::string& oldDump) : where_(where) {
+    fs::create_directories(where_);
+    if (mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+    mounted_ = true;
+    std::ofstream(where_ / "myfile.bmp") << oldDump;
+    std::ofstream filler(where_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  TFullMount(const TFullMount&) = delete;
+  TFullMount& operator=(const TFullMount&) = delete;
+  ~TFullMount() {
+    if (mounted_) umount(where_.c_str());
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
 TEST_F(Form1Test, AnUnwritableDumpIsReportedAndThePointAndColourStayAPair) {
-  enum class TWhy { MissingFolder, DirectoryInPlace, ReadOnlyMount };
-  for (const TWhy why : {TWhy::MissingFolder, TWhy::DirectoryInPlace, TWhy::ReadOnlyMount}) {
+  enum class TWhy { MissingFolder, DirectoryInPlace, DanglingLink, FullDisk, ReadOnlyMount };
+  for (const TWhy why : {TWhy::MissingFolder, TWhy::DirectoryInPlace, TWhy::DanglingLink,
+                         TWhy::FullDisk, TWhy::ReadOnlyMount}) {
     const TTempDir home;
     fs::path folder = home.Path();
     std::unique_ptr<TReadOnlyMount> readOnly;
+    std::unique_ptr<TFullMount> full;
     switch (why) {
       case TWhy::MissingFolder:
         folder /= "missing";
         break;
       case TWhy::DirectoryInPlace:
         fs::create_directory(folder / "myfile.bmp");
+        break;
+      case TWhy::DanglingLink:
+        fs::create_symlink(folder / "nowhere" / "file.bmp", folder / "myfile.bmp");
+        break;
+      case TWhy::FullDisk:
+        folder /= "full";
+        full = std::make_unique<TFullMount>(folder, "old dump");
+        if (!full->Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
         break;
       case TWhy::ReadOnlyMount:
         folder /= "ro";
@@ -153,12 +188,17 @@ TEST_F(Form1Test, AnUnwritableDumpIsReportedAndThePointAndColourStayAPair) {
     if (why == TWhy::DirectoryInPlace) {
       EXPECT_TRUE(fs::is_directory(dump));
     }
-    if (why == TWhy::ReadOnlyMount) {
+    if (why == TWhy::ReadOnlyMount || why == TWhy::FullDisk) {
       EXPECT_EQ(ReadFile(dump), "old dump");
+    }
+    if (why == TWhy::DanglingLink) {
+      EXPECT_TRUE(fs::is_symlink(dump));
+      EXPECT_FALSE(fs::exists(folder / "nowhere"));
     }
     if (fs::exists(folder)) {
       for (const auto& entry : fs::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename(), "myfile.bmp") << "left behind";
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "myfile.bmp" || name == "filler") << name << " left behind";
       }
     }
 

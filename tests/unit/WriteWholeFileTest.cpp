@@ -60,6 +60,21 @@ TEST(WriteWholeFileTest, FailsWithoutTouchingADirectoryInTheFilesPlace) {
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"myfile.bmp"});
 }
 
+TEST(WriteWholeFileTest, ALinkKeepsPointingAtTheFileItNamesWhichIsReplaced) {
+  const TTempDir dir;
+  fs::create_directory(dir.Path() / "elsewhere");
+  const fs::path target = dir.Path() / "elsewhere" / "dump.bmp";
+  std::ofstream(target) << "old";
+  const fs::path link = dir.Path() / "myfile.bmp";
+  fs::create_symlink(target, link);
+
+  ASSERT_TRUE(WriteWholeFile(link.string(), AsBytes("new")));
+
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Entries(dir.Path() / "elsewhere"), std::vector<std::string>{"dump.bmp"});
+}
+
 TEST(DumpFilePathTest, IsMyfileInTheHomeFolder) {
   const char* saved = std::getenv("HOME");
   const std::string restore = saved != nullptr ? saved : "";

@@ -1,0 +1,73 @@
+// Soak: thousands of ticks through the real main window and the real X11 platform, half of them
+// on the watched colour, clicking a real X client (xev) that counts what it receives.
+//
+// Usage (inside scripts/xsession.sh): soak TICKS X Y
+//   X, Y: a point on the client, which must show one colour there for the whole run.
+// Prints "matching=<n> rss_warm_kib=<k> rss_end_kib=<k>" and exits 1 when a tick reported an
+// error or the process grew after warm-up.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "forms/Unit1.h"
+#include "widgets/Forms.h"
+
+namespace {
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s TICKS X Y [PAUSE_US]\n", argv[0]);
+    return 2;
+  }
+  const int ticks = std::atoi(argv[1]);
+  const int pause = argc == 5 ? std::atoi(argv[4]) : 0;
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  Application->Initialize();
+  Application->SetTitle("Kolorwart");
+  int errors = 0;
+  Application->OnException = [&errors](const std::exception& error) {
+    if (++errors <= 3) std::fprintf(stderr, "soak: a tick failed: %s\n", error.what());
+  };
+  Application->CreateForm(Form1);
+  Form1->FormActivate();
+
+  WatchPoint = {std::atoi(argv[2]), std::atoi(argv[3])};
+  const TColorRef shown = ProbeScreenPixel(WatchPoint);
+  const int warmUp = ticks / 10;
+  long warm = 0;
+  int matching = 0;
+  for (int tick = 0; tick < ticks; ++tick) {
+    const bool match = tick % 2 == 0;
+    WatchColor = match ? shown : shown ^ 1;  // one unit off in red: no click
+    Form1->Timer1->Timer();                  // the tick, through the dispatch point
+    if (match) ++matching;
+    if (tick % 64 == 0) Application->ProcessMessages();
+    if (pause > 0) usleep(static_cast<useconds_t>(pause));
+    if (tick + 1 == warmUp) warm = ResidentKiB();
+  }
+  Application->ProcessMessages();
+  const long end = ResidentKiB();
+  std::printf("matching=%d rss_warm_kib=%ld rss_end_kib=%ld\n", matching, warm, end);
+  Application->Shutdown();
+  constexpr long kSlackKiB = 256;  // the allocator's own rounding
+  if (errors > 0) return 1;
+  if (end - warm > kSlackKiB) {
+    std::fprintf(stderr, "soak: the process grew by %ld KiB after warm-up\n", end - warm);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Soak: TICKS ticks of the real main window on the real X11 platform, half of them clicking xev;
+# xev must count exactly as many clicks as there were matching ticks.
+# Usage (inside scripts/xsession.sh): soak.sh PATH/TO/soak [TICKS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+. "$here/../e2e/lib.sh"
+soak=$1
+ticks=${2:-10000}
+pause_us=${3:-0}
+events=$HOME/xev.log
+
+start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
+client=$(window_named 'Event Tester') || fail "xev did not open"
+read -r cx cy < <(window_origin "$client")
+
+result=$("$soak" "$ticks" $((cx + 200)) $((cy + 150)) "$pause_us") || fail "the soak failed: $result"
+echo "$result"
+matching=$(sed -n 's/.*matching=\([0-9]*\).*/\1/p' <<<"$result")
+count() { grep -c "^$1" "$events" || true; }
+wait_until 10 bash -c "[ \$(grep -c '^ButtonRelease' '$events') -ge $matching ]" || true
+sleep 0.5
+[ "$(count ButtonPress)" = "$matching" ] ||
+  fail "xev received $(count ButtonPress) presses for $matching matching ticks"
+[ "$(count ButtonRelease)" = "$matching" ] ||
+  fail "xev received $(count ButtonRelease) releases for $matching matching ticks"
+echo "PASS: $matching clicks for $matching matching ticks of $ticks"
