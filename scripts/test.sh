@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Kolorwart and runs every test: unit tests, tests on a real X
-# server and end-to-end tests, each X test in a private X session of its own; then the Windows
-# build, cross-compiled with mingw-w64, with its tests under wine.
+# server, end-to-end tests and a soak, each X test in a private X session of its own; the same
+# under the sanitizers; then the Windows build, cross-compiled with mingw-w64, with its tests
+# under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 cmake --preset linux >/dev/null
 cmake --build --preset linux
 ctest --preset linux --parallel 2
+
+# The unit, X server and soak tests again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer: any report fails them.
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan
+ctest --preset linux-asan --parallel 2
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows

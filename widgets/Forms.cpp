@@ -160,8 +160,15 @@ void TForm::Activate() {
 
 TApplication::TApplication() = default;
 
+// Reached with the toolkit still up only when the process is being ended from inside the event
+// loop (the toolkit lost its display and called exit): the windows cannot be taken down any
+// more, and the process is ending anyway, so they are left to it.
 TApplication::~TApplication() {
-  Shutdown();
+  if (!peer_) return;
+  std::fprintf(stderr, "\n%s: the display has gone away; the program ends.\n",
+               title_.empty() ? "Kolorwart" : title_.c_str());
+  for (auto& form : forms_) static_cast<void>(form.release());
+  static_cast<void>(peer_.release());
 }
 
 void TApplication::Initialize() {

@@ -65,7 +65,14 @@ int main(int argc, char** argv) {
   Application->Shutdown();
   constexpr long kSlackKiB = 256;  // the allocator's own rounding
   if (errors > 0) return 1;
-  if (end - warm > kSlackKiB) {
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory in quarantine, so the size grows by design; the
+  // sanitizer build looks for leaks instead, and the plain build for growth.
+  constexpr bool kMeasureGrowth = false;
+#else
+  constexpr bool kMeasureGrowth = true;
+#endif
+  if (kMeasureGrowth && end - warm > kSlackKiB) {
     std::fprintf(stderr, "soak: the process grew by %ld KiB after warm-up\n", end - warm);
     return 1;
   }
