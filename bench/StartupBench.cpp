@@ -45,7 +45,8 @@ Window FindClient(Display* display, const std::string& title) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 1024, False, XA_WINDOW,
-                         &type, &format, &count, &after, &data) != Success || data == nullptr)
+                         &type, &format, &count, &after, &data) != Success ||
+      data == nullptr)
     return 0;
   const auto* windows = reinterpret_cast<Window*>(data);
   Window found = 0;
@@ -53,7 +54,8 @@ Window FindClient(Display* display, const std::string& title) {
     unsigned char* text = nullptr;
     unsigned long length = 0;
     if (XGetWindowProperty(display, windows[i], name, 0, 256, False, utf8, &type, &format, &length,
-                           &after, &text) == Success && text != nullptr) {
+                           &after, &text) == Success &&
+        text != nullptr) {
       if (title == reinterpret_cast<char*>(text)) found = windows[i];
       XFree(text);
     }
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     // What the screen shows where the window will be, before the program starts.
     constexpr int kArea = 900;
-    XImage* baseline = XGetImage(display, DefaultRootWindow(display), 0, 0, kArea, kArea / 2,
-                                 AllPlanes, ZPixmap);
+    XImage* baseline =
+        XGetImage(display, DefaultRootWindow(display), 0, 0, kArea, kArea / 2, AllPlanes, ZPixmap);
     if (baseline == nullptr) return 1;
     const auto start = Clock::now();
     const pid_t pid = fork();

@@ -12,8 +12,8 @@ namespace {
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
@@ -48,9 +48,9 @@ bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
       return false;
     }
     DWORD written = 0;
-    const bool ok = WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size() && FlushFileBuffers(file.handle) && file.Close();
+    const bool ok =
+        WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size() && FlushFileBuffers(file.handle) && file.Close();
     if (ok && MoveFileExW(temp.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return true;
@@ -61,4 +61,6 @@ bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
   return false;
 }
 
-std::string DumpFilePath() { return "d:\\myfile.bmp"; }
+std::string DumpFilePath() {
+  return "d:\\myfile.bmp";
+}

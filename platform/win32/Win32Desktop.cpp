@@ -49,8 +49,7 @@ class TWin32ScreenDC : public TScreenDC {
         CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !bitmap) throw EScreenError("Cannot read the screen pixel at " + At(at));
     const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-    const BOOL copied =
-        StretchBlt(memory.get(), 0, 0, 1, 1, screen_, at.X, at.Y, 1, 1, SRCCOPY);
+    const BOOL copied = StretchBlt(memory.get(), 0, 0, 1, 1, screen_, at.X, at.Y, 1, 1, SRCCOPY);
     const COLORREF color = copied ? GetPixel(memory.get(), 0, 0) : CLR_INVALID;
     SelectObject(memory.get(), old);
     if (color == CLR_INVALID) throw EScreenError("Cannot read the screen pixel at " + At(at));
@@ -86,4 +85,6 @@ class TWin32Desktop : public TDesktop {
 
 }  // namespace
 
-std::unique_ptr<TDesktop> CreateSystemDesktop() { return std::make_unique<TWin32Desktop>(); }
+std::unique_ptr<TDesktop> CreateSystemDesktop() {
+  return std::make_unique<TWin32Desktop>();
+}

@@ -71,9 +71,8 @@ class TForm1Fixture : public ::testing::Test {
     WatchColor = 0;
     Watching = true;  // the set-up must clear it
     ProbeBitmap.reset();
-    SetTimerPeerMaker([this](TTimer& timer) {
-      return std::make_unique<TScriptedTimer>(timers_[timer.Name()]);
-    });
+    SetTimerPeerMaker(
+        [this](TTimer& timer) { return std::make_unique<TScriptedTimer>(timers_[timer.Name()]); });
     Application->OnException = [this](const std::exception& error) {
       errors_.push_back(error.what());
     };

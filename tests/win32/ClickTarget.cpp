@@ -40,9 +40,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   RegisterClassW(&type);
   RECT r{0, 0, 200, 200};
   AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window = CreateWindowW(L"ClickTarget", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 300,
-                              r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance,
-                              nullptr);
+  HWND window =
+      CreateWindowW(L"ClickTarget", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 300,
+                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
   ShowCount(window);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

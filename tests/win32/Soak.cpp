@@ -16,7 +16,9 @@
 
 namespace {
 
-DWORD Objects(DWORD kind) { return GetGuiResources(GetCurrentProcess(), kind); }
+DWORD Objects(DWORD kind) {
+  return GetGuiResources(GetCurrentProcess(), kind);
+}
 
 }  // namespace
 

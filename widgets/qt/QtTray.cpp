@@ -45,7 +45,8 @@ class TQtTray : public TTrayPeer {
       found = icons_.emplace(&image, QIcon(QPixmap::fromImage(picture))).first;  // a copy
     }
     icon_.setIcon(found->second);
-  }  void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
+  }
+  void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
   void SetVisible(bool visible) override { icon_.setVisible(visible); }
   bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 

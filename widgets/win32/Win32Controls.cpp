@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +11,8 @@ namespace {
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -51,7 +51,9 @@ class TWindowPeer : public TWin32ControlPeer {
   HWND Window() const override { return window_.get(); }
   void Command(WORD /*code*/) override {}
   std::string Text() const override { return Narrow(WindowText(window_.get())); }
-  void SetText(const std::string& text) override { SetWindowTextW(window_.get(), Widen(text).c_str()); }
+  void SetText(const std::string& text) override {
+    SetWindowTextW(window_.get(), Widen(text).c_str());
+  }
   void SetEnabled(bool enabled) override { EnableWindow(window_.get(), enabled ? TRUE : FALSE); }
   void SetColor(TColor /*color*/) override {}
   void SetFocus() override { ::SetFocus(window_.get()); }
@@ -69,16 +71,17 @@ class TWindowPeer : public TWin32ControlPeer {
 
 HWND MakeWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, const TComponentDesc& desc,
                 const TWin32FormParts& parts, WORD id) {
-  return CreateWindowExW(exStyle, windowClass, Widen(desc.Caption).c_str(),
-                         WS_CHILD | WS_VISIBLE | style, desc.Left, desc.Top, desc.Width,
-                         desc.Height, parts.form, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(
+      exStyle, windowClass, Widen(desc.Caption).c_str(), WS_CHILD | WS_VISIBLE | style, desc.Left,
+      desc.Top, desc.Width, desc.Height, parts.form,
+      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 class TLabelPeer : public TWindowPeer {
  public:
   TLabelPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
-      : TWindowPeer(MakeWindow(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, desc, parts, id), desc, parts),
+      : TWindowPeer(MakeWindow(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, desc, parts, id),
+                    desc, parts),
         autoSize_(desc.AutoSize) {
     Fit();
   }
@@ -94,8 +97,8 @@ class TLabelPeer : public TWindowPeer {
     const std::wstring text = WindowText(window_.get());
     HDC dc = GetDC(window_.get());
     if (dc == nullptr) return;
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(
-                                             SendMessageW(window_.get(), WM_GETFONT, 0, 0)));
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window_.get(), WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     TEXTMETRICW metrics{};
@@ -147,14 +150,14 @@ class TSpinPeer : public TWindowPeer {
                     desc, parts),
         min_(desc.MinValue),
         max_(desc.MaxValue) {
-    arrows_.reset(CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                                  WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                                      UDS_NOTHOUSANDS | UDS_SETBUDDYINT,
-                                  0, 0, 0, 0, parts.form, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr));
+    arrows_.reset(CreateWindowExW(
+        0, UPDOWN_CLASSW, L"",
+        WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_SETBUDDYINT,
+        0, 0, 0, 0, parts.form, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!arrows_) ThrowLastError("Cannot create the arrows of " + desc.Name);
     SendMessageW(arrows_.get(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(window_.get()), 0);
-    SendMessageW(arrows_.get(), UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+    SendMessageW(arrows_.get(), UDM_SETRANGE32, static_cast<WPARAM>(min_),
+                 static_cast<LPARAM>(max_));
     EnableWindow(arrows_.get(), desc.Enabled ? TRUE : FALSE);
   }
   ~TSpinPeer() override { arrows_.reset(); }
@@ -209,7 +212,8 @@ class TMemoPeer : public TWindowPeer {
 
 class TMenuItemPeer : public TWin32ControlPeer {
  public:
-  TMenuItemPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+  TMenuItemPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts,
+                WORD id)
       : control_(control), form_(parts.form), menu_(parts.menu), id_(id), text_(desc.Caption) {
     if (menu_ == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
     AppendMenuW(menu_, MF_STRING, id_, Widen(text_).c_str());

@@ -2,13 +2,12 @@
 
 #include <commctrl.h>
 
-
 #include "widgets/Classes.h"
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
@@ -39,9 +38,9 @@ TFontHandle MakeFont(const TFontDesc& font) {
 [[noreturn]] void ThrowLastError(const std::string& what) {
   wchar_t* reason = nullptr;
   const DWORD code = GetLastError();
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
   std::string text = what;
   if (reason != nullptr) {
     std::string why = Narrow(reason);
@@ -61,7 +60,9 @@ bool IsButton(HWND window) {
   return lstrcmpiW(name, WC_BUTTONW) == 0;
 }
 
-bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+bool KeyDown(int key) {
+  return (GetKeyState(key) & 0x8000) != 0;
+}
 
 // Enter with no Shift, Ctrl or Alt clicks the focused button; Tab moves between controls.
 bool PreTranslate(MSG& msg) {

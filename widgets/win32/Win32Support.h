@@ -55,8 +55,8 @@ class TUtilityWindow {
 };
 
 // Window classes of the class library, registered once.
-extern const wchar_t* const kFormClass;   // forms
-extern const wchar_t* const kPanelClass;  // TPanel: a raised bevel filled with its colour
+extern const wchar_t* const kFormClass;     // forms
+extern const wchar_t* const kPanelClass;    // TPanel: a raised bevel filled with its colour
 extern const wchar_t* const kUtilityClass;  // hidden windows for timers and the tray icon
 void RegisterWindowClasses();
 
