@@ -66,6 +66,12 @@ void TSpinEdit::SetValue(int value) {
   SetCaption(std::to_string(SpinValueFromText(std::to_string(value), min_, max_)));
 }
 
+TMemo::TMemo(const TComponentDesc& desc, TFormPeer& form) : TControl(desc, form) {
+  std::string text;
+  for (std::size_t i = 0; i < desc.Lines.size(); ++i) text += (i > 0 ? "\n" : "") + desc.Lines[i];
+  SetCaption(text);
+}
+
 std::vector<std::string> TMemo::Lines() const {
   std::vector<std::string> lines;
   const std::string text = Caption();

@@ -82,7 +82,8 @@ int SpinValueFromText(std::string_view text, int min, int max);
 // Text of many lines.
 class TMemo : public TControl {
  public:
-  using TControl::TControl;
+  // Holds desc.Lines.
+  TMemo(const TComponentDesc& desc, TFormPeer& form);
   std::vector<std::string> Lines() const;
 };
 

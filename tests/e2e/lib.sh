@@ -102,3 +102,12 @@ wait_until() {
 screen_md5() {
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut "$1" "$2" "$3" "$4" | md5sum | cut -c1-32
 }
+
+# stays_put SECONDS COMMAND...: whether COMMAND prints the same after SECONDS as it does now.
+stays_put() {
+  local seconds=$1 before
+  shift
+  before=$("$@")
+  sleep "$seconds"
+  [ "$("$@")" = "$before" ]
+}

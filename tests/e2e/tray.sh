@@ -68,7 +68,5 @@ restore
 echo "Stop, and the clicks end"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.3
-count=$(presses)
-sleep 2
-[ "$(presses)" = "$count" ] || fail "clicks went on after Stop"
+stays_put 2 presses || fail "clicks went on after Stop"
 echo "PASS"

@@ -51,7 +51,5 @@ grep -A4 '^ButtonPress' "$events" | grep -q "root:($px,$py)" || fail "clicked el
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.2
-after_stop=$(presses)
-sleep 2.5
-[ "$(presses)" = "$after_stop" ] || fail "clicks went on after Stop"
+stays_put 2.5 presses || fail "clicks went on after Stop"
 echo "PASS"

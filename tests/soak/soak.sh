@@ -14,6 +14,9 @@ events=$HOME/xev.log
 start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
 client=$(window_named 'Event Tester') || fail "xev did not open"
 read -r cx cy < <(window_origin "$client")
+# Start once xev has drawn its window and the window manager is done placing it.
+wait_until 5 grep -q '^Expose' "$events" || fail "xev never drew its window"
+sleep 1
 
 result=$("$soak" "$ticks" $((cx + 200)) $((cy + 150)) "$pause_us") || fail "the soak failed: $result"
 echo "$result"

@@ -95,8 +95,6 @@ no_window_named INFO 10 || fail "Enter did not close INFO"
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.5
-count=$(clicks)
-sleep 2.5
-[ "$(clicks)" = "$count" ] || fail "clicks went on after Stop"
+stays_put 2.5 clicks || fail "clicks went on after Stop"
 
 echo "PASS"

@@ -194,11 +194,7 @@ std::unique_ptr<TControlPeer> CreateMemo(const TComponentDesc& desc, QWidget* cl
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setFocusPolicy(Qt::StrongFocus);
-  QStringList lines;
-  for (const std::string& line : desc.Lines) lines << ToQString(line);
-  auto peer = MakePeer<TMemoPeer>(memo, desc);
-  memo->setPlainText(lines.join(QChar('\n')));
-  return peer;
+  return MakePeer<TMemoPeer>(memo, desc);
 }
 
 std::unique_ptr<TControlPeer> CreateMenuItem(TControl& control, const TComponentDesc& desc,

@@ -191,11 +191,7 @@ class TMemoPeer : public TWindowPeer {
   TMemoPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
       : TWindowPeer(MakeWindow(WC_EDITW, ES_MULTILINE | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE,
                                desc, parts, id),
-                    desc, parts) {
-    std::string text;
-    for (std::size_t i = 0; i < desc.Lines.size(); ++i) text += (i > 0 ? "\n" : "") + desc.Lines[i];
-    SetText(text);
-  }
+                    desc, parts) {}
   std::string Text() const override {
     std::string text = TWindowPeer::Text();
     std::string lines;

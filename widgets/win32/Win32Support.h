@@ -10,11 +10,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/win32/WideText.h"
 #include "widgets/FormDesc.h"
-
-// UTF-8 (the class library's strings) to UTF-16 (the Windows API's) and back.
-std::wstring Widen(const std::string& text);
-std::string Narrow(const std::wstring& text);
 
 // Owners of the handles the class library takes from Windows.
 struct TWindowCloser {
