@@ -24,6 +24,11 @@ matching=$(sed -n 's/.*matching=\([0-9]*\).*/\1/p' <<<"$result")
 count() { grep -c "^$1" "$events" || true; }
 wait_until 10 bash -c "[ \$(grep -c '^ButtonRelease' '$events') -ge $matching ]" || true
 sleep 0.5
+report() {
+  echo "presses $(count ButtonPress), releases $(count ButtonRelease); the first button events:" >&2
+  grep -E '^(Button|Enter|Leave|Focus)' "$events" | head -12 >&2
+}
+[ "$(count ButtonPress)" = "$matching" ] || report
 [ "$(count ButtonPress)" = "$matching" ] ||
   fail "xev received $(count ButtonPress) presses for $matching matching ticks"
 [ "$(count ButtonRelease)" = "$matching" ] ||
