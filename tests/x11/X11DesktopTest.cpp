@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -217,6 +218,33 @@ TEST_F(X11Test, AMatchingTickClicksTheWindowUnderThePointOnceAndLeavesThePointer
   painter_.Square(505, 615, 10, RGB(0x33, 0x66, 0x98));
   form_->Timer1->Timer();
   EXPECT_EQ(painter_.ButtonEvents(3, 300ms).size(), 2u);
+}
+
+// The screen made smaller while watching (as when a monitor is unplugged), then put back.
+TEST_F(X11Test, APointOffTheShrunkScreenIsReportedAtEachTickAndClickedAgainWhenBack) {
+  const auto resize = [](const char* size) {
+    const std::string command = std::string("xrandr --fb ") + size + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+  };
+  painter_.Square(1100, 800, 20, RGB(0x44, 0x88, 0xCC));
+  WatchPoint = {1105, 805};
+  WatchColor = ProbeScreenPixel(WatchPoint);
+  ASSERT_EQ(WatchColor, RGB(0x44, 0x88, 0xCC));
+
+  struct TPutBack {  // the next test finds the screen as it was, whatever happens here
+    std::function<int(const char*)> resize;
+    ~TPutBack() { resize("1280x1024"); }
+  } putBack{resize};
+  resize("800x600");
+  for (int tick = 0; tick < 3; ++tick) form_->Timer1->Timer();
+  EXPECT_EQ(errors_, std::vector<std::string>(3, "Cannot read the screen pixel at X=1105 , Y=805"));
+  EXPECT_TRUE(painter_.ButtonEvents(1, 300ms).empty()) << "clicked on a point off the screen";
+
+  resize("1280x1024");
+  form_->Timer1->Timer();
+  EXPECT_EQ(painter_.ButtonEvents(2, 2s),
+            (std::vector<std::string>{"press 1 at 5,5 (1105,805)", "release 1 at 5,5 (1105,805)"}));
+  EXPECT_EQ(errors_.size(), 3u);
 }
 
 }  // namespace
