@@ -111,3 +111,26 @@ stays_put() {
   sleep "$seconds"
   [ "$("$@")" = "$before" ]
 }
+
+# xev: a client nobody here wrote, which reports every event it gets. start_xev opens it at
+# 600,400 with its log in $events and sets cx, cy to the top-left of its inside.
+events=$HOME/xev.log
+start_xev() {
+  local client
+  start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
+  client=$(window_named 'Event Tester') || fail "xev did not open"
+  read -r cx cy < <(window_origin "$client")
+}
+
+# presses: how many button presses xev has reported.
+presses() { grep -c '^ButtonPress' "$events" || true; }
+
+# wait_for_presses N SECONDS: waits until xev has reported N presses.
+wait_for_presses() {
+  local i
+  for i in $(seq $(($2 * 20))); do
+    [ "$(presses)" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}

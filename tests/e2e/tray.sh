@@ -7,12 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 program=$1
-events=$HOME/xev.log
-presses() { grep -c '^ButtonPress' "$events" || true; }
-
-start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
-client=$(window_named 'Event Tester') || fail "xev did not open"
-read -r cx cy < <(window_origin "$client")
+start_xev
 
 start "$program"
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
@@ -35,7 +30,7 @@ shown() { [ "$(map_state "$main")" = IsViewable ] && in_client_list "$main"; }
 restore() {
   local before
   before=$(presses)
-  wait_until 3 bash -c "[ \$(grep -c '^ButtonPress' '$events') -gt $before ]" || true
+  wait_for_presses $((before + 1)) 3 || true
   xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
   wait_until 5 shown || fail "a double click on the icon did not bring the window back"
   [ "$(xdotool getwindowname "$main")" = 'Kolorwart ver. 0.9b' ] || fail "the caption changed"
@@ -56,7 +51,7 @@ xdotool click 3
 sleep 0.4
 hidden || fail "a single or right click on the icon changed the window"
 count=$(presses)
-wait_until 5 bash -c "[ \$(grep -c '^ButtonPress' '$events') -ge $((count + 2)) ]" ||
+wait_for_presses $((count + 2)) 5 ||
   fail "the clicks stopped while the window was hidden"
 
 echo "a double click restores it; a second minimise works again"

@@ -8,22 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-events=$HOME/xev.log
-
-presses() { grep -c '^ButtonPress' "$events" || true; }
-# wait_for_presses N SECONDS: waits until xev has reported N presses.
-wait_for_presses() {
-  local i
-  for i in $(seq $(($2 * 20))); do
-    [ "$(presses)" -ge "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
-client=$(window_named 'Event Tester') || fail "xev did not open"
-read -r cx cy < <(window_origin "$client")
+start_xev
 px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
 
 start "$program"

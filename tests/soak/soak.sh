@@ -9,11 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 soak=$1
 ticks=${2:-10000}
 pause_us=${3:-0}
-events=$HOME/xev.log
-
-start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
-client=$(window_named 'Event Tester') || fail "xev did not open"
-read -r cx cy < <(window_origin "$client")
+start_xev
 # Start once xev has drawn its window and the window manager is done placing it.
 wait_until 5 grep -q '^Expose' "$events" || fail "xev never drew its window"
 sleep 1
