@@ -6,6 +6,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "platform/PointText.h"
 #include "resources/FormResources.h"
 
 TForm1* Form1 = nullptr;
@@ -13,6 +14,7 @@ TForm1* Form1 = nullptr;
 TPoint WatchPoint{0, 0};
 TColorRef WatchColor = 0;
 bool Watching = false;
+bool Captured = false;
 std::unique_ptr<TBitmap> ProbeBitmap;
 
 TForm1::TForm1() {
@@ -61,17 +63,21 @@ void TForm1::Pob_wsp_buttClick() {
   const TColorRef color = ProbeScreenPixel(point);
 
   WatchPoint = point;
-  Wsp->SetCaption("X=" + std::to_string(WatchPoint.X) + " , Y=" + std::to_string(WatchPoint.Y));
+  Wsp->SetCaption(PointText(WatchPoint));
   WatchColor = color;
   Panel1->SetColor(WatchColor);
+
+  Captured = true;
 
   ProbeBitmap->SaveToFile(DumpFilePath());
 }
 
 // Start or Stop. Start arms the timer first: should the window system refuse a timer, the error
-// is shown and the program stays idle as it was.
+// is shown and the program stays idle as it was. Before the first capture there is nothing to
+// watch, and Start says so instead of clicking the screen's corner.
 void TForm1::Start_buttonClick() {
   if (!Watching) {
+    if (!Captured) throw Exception("Najpierw pobierz wsp. i kolor.");
     Timer1->SetInterval(static_cast<unsigned>(IL_Sek->Value()) * 1000u);
     Timer1->SetEnabled(true);  // the first tick comes one full interval from now
     Pob_wsp_butt->SetEnabled(false);
@@ -88,9 +94,11 @@ void TForm1::Start_buttonClick() {
 }
 
 // A tick: when the watched point still shows the watched colour, click it once and leave the
-// cursor there.
+// cursor there. While the user holds a mouse button down (a drag, a click of their own), the
+// tick clicks nothing and leaves the mouse to them; the next tick runs as usual.
 void TForm1::Timer1Timer() {
   if (ProbeScreenPixel(WatchPoint) != WatchColor) return;
+  if (Desktop().MouseButtonHeld()) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();
   Desktop().ReleaseLeftButton();

@@ -42,6 +42,7 @@ extern TForm1* Form1;
 extern TPoint WatchPoint;                     // the point that is probed and clicked
 extern TColorRef WatchColor;                  // the colour that triggers a click
 extern bool Watching;                         // true while Timer1 runs
+extern bool Captured;                         // true once a capture has set point and colour
 extern std::unique_ptr<TBitmap> ProbeBitmap;  // 1 x 1, 32 bits: where screen pixels are copied
 
 // The colour of the screen pixel at `at`, copied into ProbeBitmap and read back from it.

@@ -29,10 +29,13 @@ class TDesktop {
   virtual std::unique_ptr<TScreenDC> GetScreenDC() = 0;
   // Puts the mouse cursor on `at`.
   virtual void SetCursorPos(TPoint at) = 0;
-  // Presses and releases the left button where the cursor is, as a user's mouse does; each is
-  // delivered to the window system before the call returns.
+  // Presses and releases the user's left (primary) button where the cursor is, as a user's
+  // mouse does; each is sent to the window system (flushed, not waited for) before the call
+  // returns. Throws EScreenError when the window system refuses it.
   virtual void PressLeftButton() = 0;
   virtual void ReleaseLeftButton() = 0;
+  // Whether the user holds any mouse button down at this moment (a drag, a click in progress).
+  virtual bool MouseButtonHeld() = 0;
 };
 
 // Raised when the screen or the cursor cannot be read.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/PointText.h"
+
 namespace {
 
 class TFakeScreenDC : public TScreenDC {
@@ -21,9 +23,7 @@ std::unique_ptr<TScreenDC> TFakeDesktop::GetScreenDC() {
 }
 
 TColorRef TFakeDesktop::PixelAt(TPoint at) const {
-  if (unreadable_.contains(Key(at)))
-    throw EScreenError("Cannot read the screen pixel at X=" + std::to_string(at.X) +
-                       " , Y=" + std::to_string(at.Y));
+  if (unreadable_.contains(Key(at))) throw EScreenError(CannotReadPixelText(at));
   const auto painted = pixels_.find(Key(at));
   return painted != pixels_.end() ? painted->second : Background;
 }

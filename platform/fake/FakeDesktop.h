@@ -19,6 +19,7 @@ class TFakeDesktop : public TDesktop {
   int ScreenDCsTaken = 0;
   int ScreenDCsReturned = 0;
   std::vector<std::string> MouseActions;
+  bool ButtonHeld = false;  // the user holds a mouse button down
 
   void Paint(TPoint at, TColorRef color) { pixels_[Key(at)] = color; }
   void MakeUnreadable(TPoint at) { unreadable_.insert(Key(at)); }
@@ -29,6 +30,7 @@ class TFakeDesktop : public TDesktop {
   void SetCursorPos(TPoint at) override;
   void PressLeftButton() override { MouseActions.emplace_back("left down"); }
   void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
+  bool MouseButtonHeld() override { return ButtonHeld; }
 
   TColorRef PixelAt(TPoint at) const;
 

@@ -8,12 +8,9 @@
 #include <type_traits>
 
 #include "platform/Desktop.h"
+#include "platform/PointText.h"
 
 namespace {
-
-std::string At(TPoint point) {
-  return "X=" + std::to_string(point.X) + " , Y=" + std::to_string(point.Y);
-}
 
 struct TDcDeleter {
   void operator()(HDC dc) const { DeleteDC(dc); }
@@ -35,7 +32,7 @@ class TWin32ScreenDC : public TScreenDC {
   // The pixel, stretched 1 x 1 into a 32-bit bitmap and read back from it.
   TColorRef CopyPixel(TPoint at) override {
     if (MonitorFromPoint(POINT{at.X, at.Y}, MONITOR_DEFAULTTONULL) == nullptr)
-      throw EScreenError("Cannot read the screen pixel at " + At(at));
+      throw EScreenError(CannotReadPixelText(at));
     std::unique_ptr<std::remove_pointer_t<HDC>, TDcDeleter> memory(CreateCompatibleDC(screen_));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -47,12 +44,12 @@ class TWin32ScreenDC : public TScreenDC {
     void* bits = nullptr;
     std::unique_ptr<std::remove_pointer_t<HBITMAP>, TObjectDeleter> bitmap(
         CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!memory || !bitmap) throw EScreenError("Cannot read the screen pixel at " + At(at));
+    if (!memory || !bitmap) throw EScreenError(CannotReadPixelText(at));
     const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
     const BOOL copied = StretchBlt(memory.get(), 0, 0, 1, 1, screen_, at.X, at.Y, 1, 1, SRCCOPY);
     const COLORREF color = copied ? GetPixel(memory.get(), 0, 0) : CLR_INVALID;
     SelectObject(memory.get(), old);
-    if (color == CLR_INVALID) throw EScreenError("Cannot read the screen pixel at " + At(at));
+    if (color == CLR_INVALID) throw EScreenError(CannotReadPixelText(at));
     return static_cast<TColorRef>(color);
   }
 
@@ -69,11 +66,18 @@ class TWin32Desktop : public TDesktop {
   }
   std::unique_ptr<TScreenDC> GetScreenDC() override { return std::make_unique<TWin32ScreenDC>(); }
   void SetCursorPos(TPoint at) override {
-    if (!::SetCursorPos(at.X, at.Y)) throw EScreenError("Cannot move the cursor to " + At(at));
+    if (!::SetCursorPos(at.X, at.Y))
+      throw EScreenError("Cannot move the cursor to " + PointText(at));
   }
   // The button acts where the cursor is: without MOUSEEVENTF_MOVE the coordinates move nothing.
   void PressLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN); }
   void ReleaseLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP); }
+
+  bool MouseButtonHeld() override {
+    for (const int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+      if ((GetAsyncKeyState(key) & 0x8000) != 0) return true;
+    return false;
+  }
 
  private:
   static void Button(DWORD flags) {

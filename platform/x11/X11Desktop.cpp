@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+#include "platform/PointText.h"
 
-std::string At(TPoint point) {
-  return "X=" + std::to_string(point.X) + " , Y=" + std::to_string(point.Y);
-}
+namespace {
 
 // One colour channel of a visual: where it sits in a pixel and how wide it is.
 struct TChannel {
@@ -48,7 +46,7 @@ class TX11ScreenDC : public TScreenDC {
   TColorRef CopyPixel(TPoint at) override {
     std::unique_ptr<XImage, TImageDeleter> image(
         XGetImage(display_, root_, at.X, at.Y, 1, 1, AllPlanes, ZPixmap));
-    if (!image) throw EScreenError("Cannot read the screen pixel at " + At(at));
+    if (!image) throw EScreenError(CannotReadPixelText(at));
     const unsigned long pixel = XGetPixel(image.get(), 0, 0);
     return red_.Read(pixel) | (green_.Read(pixel) << 8) | (blue_.Read(pixel) << 16);
   }
@@ -75,16 +73,16 @@ class TX11Desktop : public TDesktop {
   }
 
   TPoint CursorPos() override {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int winX = 0;
-    int winY = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+    const TPointer pointer = QueryPointer();
+    if (!pointer.onThisScreen)
       throw EScreenError("Cannot read the cursor position: it is on another screen");
-    return TPoint{rootX, rootY};
+    return pointer.at;
+  }
+
+  bool MouseButtonHeld() override {
+    constexpr unsigned int kButtons =
+        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    return (QueryPointer().buttons & kButtons) != 0;
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
@@ -101,6 +99,28 @@ class TX11Desktop : public TDesktop {
   void ReleaseLeftButton() override { LeftButton(False); }
 
  private:
+  struct TPointer {
+    bool onThisScreen = false;
+    TPoint at;
+    unsigned int buttons = 0;
+  };
+
+  TPointer QueryPointer() {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned int mask = 0;
+    TPointer pointer;
+    pointer.onThisScreen =
+        XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &mask) != 0;
+    pointer.at = TPoint{rootX, rootY};
+    pointer.buttons = mask;
+    return pointer;
+  }
+
   void LeftButton(Bool pressed) {
     NeedXTest();
     XTestFakeButtonEvent(display_, Button1, pressed, CurrentTime);

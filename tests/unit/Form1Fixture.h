@@ -70,6 +70,7 @@ class TForm1Fixture : public ::testing::Test {
     WatchPoint = {0, 0};
     WatchColor = 0;
     Watching = true;  // the set-up must clear it
+    Captured = false;
     ProbeBitmap.reset();
     SetTimerPeerMaker(
         [this](TTimer& timer) { return std::make_unique<TScriptedTimer>(timers_[timer.Name()]); });

@@ -33,6 +33,8 @@ class WatchCycleTest : public TForm1Fixture {
 
 TEST_F(WatchCycleTest, StartLocksTheCaptureAndArmsTheTimerStopUndoesIt) {
   ExpectIdle();
+  CaptureAt({640, 480});
+  const int probes = desktop_->ScreenDCsTaken;
   form_->Start_button->Click();
 
   EXPECT_TRUE(Watching);
@@ -41,7 +43,7 @@ TEST_F(WatchCycleTest, StartLocksTheCaptureAndArmsTheTimerStopUndoesIt) {
   EXPECT_FALSE(form_->Pob_wsp_butt->Enabled());
   EXPECT_FALSE(form_->IL_Sek->Enabled());
   EXPECT_EQ(form_->Start_button->Caption(), "Stop");
-  EXPECT_EQ(desktop_->ScreenDCsTaken, 0) << "Start itself must not check the screen";
+  EXPECT_EQ(desktop_->ScreenDCsTaken, probes) << "Start itself must not check the screen";
   EXPECT_TRUE(desktop_->MouseActions.empty());
 
   form_->Start_button->Click();
@@ -54,6 +56,7 @@ TEST_F(WatchCycleTest, TheIntervalIsTheSecondsTimesAThousandReadAtEveryStart) {
     const char* typed;
     unsigned interval;
   };
+  CaptureAt({640, 480});
   int starts = 0;
   for (const TSecondsCase& c :
        {TSecondsCase{"1", 1000}, TSecondsCase{"10000", 10000000}, TSecondsCase{"30", 30000},
@@ -103,16 +106,38 @@ TEST_F(WatchCycleTest, AColourOneUnitOffInAnyChannelIsNotClicked) {
   EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
 }
 
-TEST_F(WatchCycleTest, StartBeforeAnyCaptureWatchesTheTopLeftPixelForBlack) {
+// Before any capture there is nothing to watch: Start says so and stays idle, rather than
+// clicking the black top-left corner of the screen at every tick.
+TEST_F(WatchCycleTest, StartBeforeAnyCaptureIsRefusedWithAnErrorAndStaysIdle) {
   desktop_->Background = RGB(0, 0, 0);
   form_->Start_button->Click();
+
+  EXPECT_EQ(errors_, std::vector<std::string>{"Najpierw pobierz wsp. i kolor."});
+  ExpectIdle();
+  EXPECT_EQ(timer_.Starts, 0);
+  EXPECT_TRUE(desktop_->MouseActions.empty());
+
+  CaptureAt({0, 0});
+  form_->Start_button->Click();
+  EXPECT_TRUE(Watching);
   Tick();
   EXPECT_EQ(desktop_->MouseActions, (TActions{"move 0,0", "left down", "left up"}));
+}
 
-  desktop_->MouseActions.clear();
-  desktop_->Paint({0, 0}, RGB(0, 0, 1));
+// A tick that comes while the user holds a mouse button (dragging, or in the middle of a click
+// of their own) leaves the mouse alone; the next tick clicks as usual.
+TEST_F(WatchCycleTest, ATickWhileTheUserHoldsAButtonClicksNothing) {
+  CaptureAndStart(RGB(9, 9, 9));
+  desktop_->ButtonHeld = true;
+  desktop_->Cursor = {5, 5};
   Tick();
   EXPECT_TRUE(desktop_->MouseActions.empty());
+  EXPECT_EQ(desktop_->Cursor, (TPoint{5, 5})) << "the user's pointer must not be moved";
+  EXPECT_TRUE(errors_.empty());
+
+  desktop_->ButtonHeld = false;
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
 }
 
 TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) {
@@ -134,6 +159,7 @@ TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) 
 }
 
 TEST_F(WatchCycleTest, ARefusedTimerIsShownAndLeavesTheProgramIdle) {
+  CaptureAt({640, 480});
   timer_.Refuse = true;
   form_->Start_button->Click();
 
