@@ -65,7 +65,9 @@ class TForm : public TComponent {
   // Runs OnActivate through the dispatch point that one time only.
   void Activate();
   TNotifyEvent OnActivate;
-  // Raised by the window layer when the user has minimised the window.
+  // Raised by the window layer when the user has minimised the window. Runs OnMinimize, then
+  // tells the form's tray icons (TCoolTrayIcon::OwnerMinimized); the window hides when one of
+  // them takes it in.
   void Minimized();
   TNotifyEvent OnMinimize;
 
