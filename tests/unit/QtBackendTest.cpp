@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -146,11 +149,15 @@ TEST_F(QtBackendTest, AnErrorWhileAnErrorBoxIsOpenDoesNotStackASecondBox) {
   EXPECT_TRUE(shownAgain);
 }
 
-// The toolkit's own timer: ticks never come early, and enabling it again starts a fresh period.
-// Only lower bounds are checked; how close the ticks keep to their schedule is measured in bench/.
-TEST(QtTimerTest, TicksComeOneFullIntervalAfterEnablingAndAgainAfterARestart) {
-  constexpr qint64 kInterval = 150;
+// The toolkit's own timer: no tick comes before its time, and enabling it again starts a fresh
+// period. Load can only make ticks late, and a late tick is followed by a short gap as the timer
+// keeps to its schedule, so the upper bound is on the shortest of several gaps: a timer that
+// ticks at twice its period has no gap under two periods. How close the ticks keep to their
+// schedule is measured in bench/.
+TEST(QtTimerTest, TicksKeepThePeriodFromEnablingAndStartAFreshPeriodAfterARestart) {
+  constexpr qint64 kInterval = 100;
   constexpr qint64 kSlack = 3;  // the toolkit rounds to whole milliseconds
+  constexpr std::size_t kTicks = 6;
   TComponentDesc desc;
   desc.Name = "Timer";
   desc.Kind = TComponentKind::Timer;
@@ -161,25 +168,29 @@ TEST(QtTimerTest, TicksComeOneFullIntervalAfterEnablingAndAgainAfterARestart) {
   std::vector<qint64> ticks;
   timer.OnTimer = [&] { ticks.push_back(clock.elapsed()); };
   const auto waitForTicks = [&](std::size_t count) {
-    while (ticks.size() < count && clock.elapsed() < 5000)
+    while (ticks.size() < count && clock.elapsed() < 10000)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   };
 
   clock.start();
   timer.SetEnabled(true);
-  waitForTicks(2);
-  ASSERT_EQ(ticks.size(), 2u);
-  EXPECT_GE(ticks[0], kInterval - kSlack);
-  EXPECT_GE(ticks[1] - ticks[0], kInterval - kSlack);
+  waitForTicks(kTicks);
+  ASSERT_EQ(ticks.size(), kTicks);
+  qint64 shortestGap = ticks[0];
+  for (std::size_t i = 0; i < kTicks; ++i) {
+    EXPECT_GE(ticks[i], static_cast<qint64>(i + 1) * kInterval - kSlack) << "tick " << i + 1;
+    if (i > 0) shortestGap = std::min(shortestGap, ticks[i] - ticks[i - 1]);
+  }
+  EXPECT_LT(shortestGap, kInterval * 3 / 2) << "no two ticks came one period apart";
 
   // Stop part-way through a period and start at once: the next tick is a full interval away.
-  while (clock.elapsed() < ticks[1] + kInterval / 2) QApplication::processEvents();
+  while (clock.elapsed() < ticks.back() + kInterval / 2) QApplication::processEvents();
   timer.SetEnabled(false);
   const qint64 restarted = clock.elapsed();
   timer.SetEnabled(true);
-  waitForTicks(3);
-  ASSERT_EQ(ticks.size(), 3u);
-  EXPECT_GE(ticks[2] - restarted, kInterval - kSlack);
+  waitForTicks(kTicks + 1);
+  ASSERT_EQ(ticks.size(), kTicks + 1);
+  EXPECT_GE(ticks.back() - restarted, kInterval - kSlack);
   timer.SetEnabled(false);
 }
 
