@@ -236,12 +236,19 @@ void TApplication::ShowException(const std::string& message) {
     return;
   }
   if (showingError_) return;
-  showingError_ = true;
-  try {
-    peer_->ShowError(text, title_);
-  } catch (...) {
-    showingError_ = false;
-    throw;
-  }
-  showingError_ = false;
+  // Cleared on every way out of the box, so a later error is never dropped for good.
+  struct TShowing {
+    bool& flag;
+    explicit TShowing(bool& f) : flag(f) { flag = true; }
+    ~TShowing() { flag = false; }
+  } showing(showingError_);
+  peer_->ShowError(text, title_);
+}
+
+int TApplication::StartFailed(const std::exception& error) noexcept {
+  std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(),
+               MessageWithFullStop(error.what()).c_str());
+  if (peer_) HandleException(error);
+  Shutdown();
+  return 1;
 }

@@ -131,6 +131,10 @@ class TApplication {
   // on top of it.
   void ShowException(const std::string& message);
   std::function<void(const std::exception&)> OnException;
+  // Ends a start that failed: prints the error on the standard error output, shows it as
+  // HandleException does when the toolkit is up, shuts the toolkit down and returns the exit
+  // status, 1.
+  int StartFailed(const std::exception& error) noexcept;
 
  private:
   std::unique_ptr<TApplicationPeer> peer_;

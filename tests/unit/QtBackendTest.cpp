@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +93,53 @@ TEST_F(QtBackendTest, TheSecondsFieldTakesAnyTextAndIsBoundedWhenLeft) {
   }
 }
 
+// In these locales Qt writes numbers in the locale's own digits; the field keeps plain ones, so
+// the period read at Start is the one the arrows show.
+TEST_F(QtBackendTest, TheSecondsFieldKeepsPlainDigitsInLocalesWithDigitsOfTheirOwn) {
+  const QLocale saved;
+  for (const char* name : {"fa_IR", "ar_EG", "bn_BD", "mr_IN", "ne_NP", "my_MM"}) {
+    SCOPED_TRACE(name);
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    ASSERT_NE(QLocale().zeroDigit(), QStringLiteral("0")) << "the locale has digits of its own";
+    form_ = std::make_unique<TForm1>();  // its widgets take the locale when made
+    form_->Show();
+    form_->IL_Sek->SetFocus();
+    Application->ProcessMessages();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::SelectAll);
+    QTest::keyClicks(QApplication::focusWidget(), "30");
+    Key(Qt::Key_Up);
+    form_->Start_button->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(form_->IL_Sek->Caption(), "31");
+    EXPECT_EQ(form_->IL_Sek->Value(), 31);
+  }
+  QLocale::setDefault(saved);
+}
+
+// Closes every error box still open after a while and fails the test, so a box that is never
+// answered ends the test at once instead of hanging it.
+class TBoxWatchdog {
+ public:
+  explicit TBoxWatchdog(int ms = 3000) {
+    timer_.setInterval(ms);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+          if (!fired_)
+            ADD_FAILURE() << "an error box was still open: " << box->text().toStdString();
+          fired_ = true;
+          box->done(QMessageBox::Ok);
+        }
+      timer_.setInterval(50);  // then every box under it
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+  bool fired_ = false;
+};
+
 // What a message box showed, read while it was open.
 struct TShownBox {
   QString title;
@@ -121,6 +169,7 @@ TEST_F(QtBackendTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn) {
 }
 
 TEST_F(QtBackendTest, AnErrorWhileAnErrorBoxIsOpenDoesNotStackASecondBox) {
+  const TBoxWatchdog watchdog;
   QWidget* first = nullptr;
   QWidget* whileOpen = nullptr;
   QTimer::singleShot(0, [&] {
@@ -147,6 +196,18 @@ TEST_F(QtBackendTest, AnErrorWhileAnErrorBoxIsOpenDoesNotStackASecondBox) {
   });
   Application->Dispatch([] { throw Exception("again"); });
   EXPECT_TRUE(shownAgain);
+}
+
+// A start that fails (a form that cannot be made, say) says why, in one line, and ends with
+// status 1; run in a child process of its own, as the toolkit is shut down.
+TEST(StartUpTest, AFailedStartPrintsItsCauseAndEndsWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Application->OnException = [](const std::exception&) {};
+        std::exit(Application->StartFailed(Exception("Cannot make the main window")));
+      },
+      ::testing::ExitedWithCode(1), "(^|\n)Kolorwart: Cannot make the main window\\.\n$");
 }
 
 // The toolkit's own timer: no tick comes before its time, and enabling it again starts a fresh

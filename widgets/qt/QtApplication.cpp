@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include "platform/x11/DisplayCheck.h"
 #include "widgets/Peers.h"
 #include "widgets/Resources.h"
 #include "widgets/qt/QtSupport.h"
@@ -12,10 +13,12 @@
 namespace {
 
 // Kolorwart reads and clicks the screen through X11; on a Wayland desktop it runs through
-// XWayland unless the platform was chosen explicitly.
+// XWayland unless the platform was chosen explicitly. A display that cannot be opened is
+// reported here, as an error, before Qt would abort on it.
 struct TPreferX11 {
   TPreferX11() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") CheckX11Display();
   }
 };
 
