@@ -24,12 +24,11 @@ sleep 0.6
 [ "$(presses)" = 0 ] || fail "a click came before one full period had passed"
 
 echo "each period clicks the point once, with the left button, and leaves the pointer there"
-wait_for_presses 2 5 || fail "xev received $(presses) presses in 5 s"
+wait_for_presses 3 8 || fail "xev received $(presses) presses in 8 s: $(button_events | tr '\n' ";")"
 sleep 0.4
-[ "$(presses)" = 2 ] || fail "$(presses) presses after two periods"
-grep -A4 '^ButtonPress' "$events" | grep -q 'button 1,' || fail "not the left button"
-[ "$(grep -c '^ButtonRelease' "$events")" -ge 1 ] || fail "no button release"
-grep -A4 '^ButtonPress' "$events" | grep -q "root:($px,$py)" || fail "clicked elsewhere than ($px,$py)"
+[ "$(presses)" = 3 ] || fail "$(presses) presses after three periods"
+left_clicks_at "$px" "$py" >"$HOME/press-times" || fail "the clicks are not as they should be"
+gaps_within 1000 <"$HOME/press-times" || fail "the clicks did not come one second apart"
 [ "$(xdotool getmouselocation --shell | head -2 | tr '\n' ' ')" = "X=$px Y=$py " ] ||
   fail "the pointer is not left on the point"
 
