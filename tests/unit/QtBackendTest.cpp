@@ -183,13 +183,15 @@ TEST(QtTimerTest, TicksKeepThePeriodFromEnablingAndStartAFreshPeriodAfterARestar
   EXPECT_LT(shortestGap, kInterval * 3 / 2) << "no two ticks came one period apart";
 
   // Stop part-way through a period and start at once: the next tick is a full interval away.
-  while (clock.elapsed() < ticks.back() + kInterval / 2) QApplication::processEvents();
+  const qint64 partWay = clock.elapsed() + kInterval / 2;
+  while (clock.elapsed() < partWay) QApplication::processEvents();
   timer.SetEnabled(false);
   const qint64 restarted = clock.elapsed();
+  const std::size_t before = ticks.size();
   timer.SetEnabled(true);
-  waitForTicks(kTicks + 1);
-  ASSERT_EQ(ticks.size(), kTicks + 1);
-  EXPECT_GE(ticks.back() - restarted, kInterval - kSlack);
+  waitForTicks(before + 1);
+  ASSERT_GT(ticks.size(), before);
+  EXPECT_GE(ticks[before] - restarted, kInterval - kSlack);
   timer.SetEnabled(false);
 }
 
