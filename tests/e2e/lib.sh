@@ -146,6 +146,15 @@ button_events() {
          print kind, substr($0, RSTART + 7, RLENGTH - 7), time, at; kind = "" }' "$events"
 }
 
+# last_leave_before_press: the time of the last LeaveNotify xev reported before its first button
+# press.
+last_leave_before_press() {
+  awk '/^LeaveNotify/ { leave = 1; next }
+       /^ButtonPress/ { exit }
+       leave && match($0, /time [0-9]+/) { time = substr($0, RSTART + 5, RLENGTH - 5); leave = 0 }
+       END { if (time == "") exit 1; print time }' "$events"
+}
+
 # left_clicks_at X Y: prints the time of each press when every button event xev has reported
 # is a left press followed by its release, both at (X, Y); otherwise says what came and fails.
 left_clicks_at() {
