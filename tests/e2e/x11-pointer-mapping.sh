@@ -9,10 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-# press_buttons: the button of each press xev reported, one a line.
-press_buttons() {
-  awk '/^ButtonPress/ {press = 1} press && match($0, /button [0-9]+,/) {
-    print substr($0, RSTART + 7, RLENGTH - 8); press = 0 }' "$events"
+# buttons Press|Release: the button of each press or release xev reported, one a line.
+buttons() {
+  awk -v kind="^Button$1" '$0 ~ kind {found = 1} found && match($0, /button [0-9]+,/) {
+    print substr($0, RSTART + 7, RLENGTH - 8); found = 0 }' "$events"
 }
 
 # The session is the test's own and ends with it: the mapping needs no putting back.
@@ -31,10 +31,13 @@ xdotool mousemove 40 900
 
 echo "with the buttons swapped, the click arrives as button 1"
 wait_for_presses 1 5 || fail "xev received no press in 5 s"
-[ "$(press_buttons)" = 1 ] || fail "the press arrived as button $(press_buttons)"
+[ "$(buttons Press)" = 1 ] || fail "the press arrived as button $(buttons Press)"
+wait_until 2 grep -q '^ButtonRelease' "$events" || fail "no release"
+[ "$(buttons Release)" = 1 ] || fail "the release arrived as button $(buttons Release)"
 
 echo "the user swaps them back while watching: the next click is button 1 again"
 xmodmap -e "pointer = 1 2 3" 2>/dev/null
 wait_for_presses 2 5 || fail "xev received $(presses) presses in 5 s"
-[ "$(press_buttons | sed -n 2p)" = 1 ] || fail "the second press arrived as button $(press_buttons | sed -n 2p)"
+[ "$(buttons Press | sed -n 2p)" = 1 ] ||
+  fail "the second press arrived as button $(buttons Press | sed -n 2p)"
 echo "PASS"

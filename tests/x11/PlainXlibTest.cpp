@@ -46,25 +46,45 @@ class PlainXlib : public ::testing::Test {
   std::unique_ptr<Display, TDisplayCloser> display_{XOpenDisplay(nullptr)};
 };
 
-// With Xlib's default handler in place, an unhandled error would end this process.
+int Xrandr(const std::string& arguments) {
+  return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// The screen with every monitor switched off: no monitor list to go by, so the whole root window
+// counts, and a point off it is refused by the server itself.
+struct TMonitorsOff {
+  TMonitorsOff() { Xrandr("--output screen --off"); }
+  ~TMonitorsOff() { Xrandr("--output screen --auto"); }
+  TMonitorsOff(const TMonitorsOff&) = delete;
+  TMonitorsOff& operator=(const TMonitorsOff&) = delete;
+};
+
+// With Xlib's default handler in place, an unhandled error would end this process. Off the
+// screen with its monitor on, and with none on (the X server's own refusal).
 TEST_F(PlainXlib, APointOffTheScreenRaisesTheErrorAndTheProcessGoesOn) {
-  const auto desktop = CreateX11Desktop(display_.get());
   const int w = DisplayWidth(display_.get(), 0);
   const int h = DisplayHeight(display_.get(), 0);
-  for (const TPoint off : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 5}, TPoint{100000, 100000}}) {
-    try {
-      desktop->GetScreenDC()->CopyPixel(off);
-      ADD_FAILURE() << "no error at " << off.X << "," << off.Y;
-    } catch (const EScreenError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot read the screen pixel at X=" +
-                                               std::to_string(off.X) +
-                                               " , Y=" + std::to_string(off.Y));
+  for (const bool monitorsOn : {true, false}) {
+    SCOPED_TRACE(monitorsOn ? "monitor on" : "monitors off");
+    const std::unique_ptr<TMonitorsOff> off =
+        monitorsOn ? nullptr : std::make_unique<TMonitorsOff>();
+    const auto desktop = CreateX11Desktop(display_.get());
+    for (const TPoint at : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 5}, TPoint{100000, 100000}}) {
+      try {
+        desktop->GetScreenDC()->CopyPixel(at);
+        ADD_FAILURE() << "no error at " << at.X << "," << at.Y;
+      } catch (const EScreenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read the screen pixel at X=" + std::to_string(at.X) +
+                      " , Y=" + std::to_string(at.Y));
+      }
     }
+    EXPECT_NO_THROW(desktop->GetScreenDC()->CopyPixel({w - 1, h - 1}));
   }
-  EXPECT_NO_THROW(desktop->GetScreenDC()->CopyPixel({w - 1, h - 1}));
 }
 
 TEST_F(PlainXlib, TheProcesssOwnHandlerSeesNoneOfThePlatformsErrorsAndStaysInstalled) {
+  const TMonitorsOff off;
   CountErrors();
   const auto desktop = CreateX11Desktop(display_.get());
   EXPECT_THROW(desktop->GetScreenDC()->CopyPixel({-1, -1}), EScreenError);
@@ -99,15 +119,11 @@ TEST_F(PlainXlib, AButtonPressTheServerRefusesRaisesCannotClick) {
 // Two monitors of different heights side by side, as `xrandr --setmonitor` makes them: the
 // root window's corner below the shorter one is on no monitor.
 TEST_F(PlainXlib, APointOnNoMonitorRaisesTheErrorAndPointsOnEachMonitorRead) {
-  const auto xrandr = [](const std::string& arguments) {
-    return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str());
-  };
   struct TPutBack {  // the default monitor back, whatever happens here
-    decltype(xrandr) run;
-    ~TPutBack() { run("--delmonitor L"), run("--delmonitor R"); }
-  } putBack{xrandr};
-  ASSERT_EQ(xrandr("--setmonitor L 640/169x1024/271+0+0 screen"), 0);
-  ASSERT_EQ(xrandr("--setmonitor R 640/169x768/203+640+0 none"), 0);
+    ~TPutBack() { Xrandr("--delmonitor L"), Xrandr("--delmonitor R"); }
+  } putBack;
+  ASSERT_EQ(Xrandr("--setmonitor L 640/169x1024/271+0+0 screen"), 0);
+  ASSERT_EQ(Xrandr("--setmonitor R 640/169x768/203+640+0 none"), 0);
   const auto desktop = CreateX11Desktop(display_.get());
   for (const TPoint on : {TPoint{0, 0}, TPoint{639, 1023}, TPoint{640, 0}, TPoint{1279, 767}})
     EXPECT_NO_THROW(desktop->GetScreenDC()->CopyPixel(on)) << on.X << "," << on.Y;
@@ -116,9 +132,9 @@ TEST_F(PlainXlib, APointOnNoMonitorRaisesTheErrorAndPointsOnEachMonitorRead) {
       desktop->GetScreenDC()->CopyPixel(off);
       ADD_FAILURE() << "no error at " << off.X << "," << off.Y;
     } catch (const EScreenError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot read the screen pixel at X=" +
-                                               std::to_string(off.X) +
-                                               " , Y=" + std::to_string(off.Y));
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot read the screen pixel at X=" + std::to_string(off.X) +
+                    " , Y=" + std::to_string(off.Y));
     }
   }
 }
