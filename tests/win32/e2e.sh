@@ -116,6 +116,13 @@ wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
 xdotool windowactivate --sync "$info" key Return  # the click made the target the active window
 no_window_named INFO 10 || fail "Enter did not close INFO"
 
+echo "Esc closes INFO as Spadam does"
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
+info=$(window_named INFO 10) || fail "no INFO window"
+xdotool windowactivate --sync "$info" key Escape
+no_window_named INFO 10 || fail "Esc did not close INFO"
+
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.5
