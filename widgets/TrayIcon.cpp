@@ -47,6 +47,12 @@ void TCoolTrayIcon::DblClick() {
   Application->Dispatch(OnDblClick);
 }
 
+void TCoolTrayIcon::HostChanged() {
+  Application->Dispatch([this] {
+    if (minimizeToTray_ && !owner_.Visible() && !peer_->Available()) owner_.Show();
+  });
+}
+
 void TCoolTrayIcon::Show(int index) {
   peer_->SetIcon(list_->Image(index));
 }

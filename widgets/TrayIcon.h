@@ -30,6 +30,9 @@ class TCoolTrayIcon : public TComponent {
   // The user double-clicked the icon: runs OnDblClick through the dispatch point.
   void DblClick();
   TNotifyEvent OnDblClick;
+  // The notification area came or went. A form hidden into the icon is shown again when no
+  // notification area is left to bring it back from.
+  void HostChanged();
 
  private:
   void OwnerMinimized();
