@@ -9,7 +9,8 @@ set -euo pipefail
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
 session=(xvfb openbox tint2 x11-utils)
-tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm)
+tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
+  tk)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 
 case "${1:-test}" in

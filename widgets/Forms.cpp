@@ -77,9 +77,15 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TTimer>(desc);
     case TComponentKind::ImageList:
       return std::make_unique<TImageList>(desc);
-    case TComponentKind::TrayIcon:
-      return std::make_unique<TCoolTrayIcon>(
+    case TComponentKind::TrayIcon: {
+      auto icon = std::make_unique<TCoolTrayIcon>(
           desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
+      // With the notification area gone, a window hidden in the icon could never come back.
+      icon->OnHostGone = [this, raw = icon.get()] {
+        if (raw->MinimizeToTray() && !Visible()) Show();
+      };
+      return icon;
+    }
   }
   throw std::logic_error("Unknown component kind of " + desc.Name);
 }

@@ -62,7 +62,8 @@ class TTimerPeer {
   virtual void Set(bool enabled, unsigned intervalMs) = 0;
 };
 
-// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon.
+// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon,
+// and every notification area that comes or goes (HostChanged).
 class TTrayPeer {
  public:
   virtual ~TTrayPeer() = default;

@@ -55,6 +55,10 @@ void TCoolTrayIcon::DblClick() {
   DispatchEvent(OnDblClick);
 }
 
+void TCoolTrayIcon::HostChanged() {
+  if (!peer_->Available()) DispatchEvent(OnHostGone);
+}
+
 void TCoolTrayIcon::Show(int index) {
   peer_->SetIcon(list_->Image(index));
 }

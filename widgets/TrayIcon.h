@@ -34,6 +34,10 @@ class TCoolTrayIcon : public TComponent {
   // shows the icon; otherwise the form stays minimised as usual, for the window manager to
   // bring back.
   bool OwnerMinimized();
+  // The notification area came or went: when none is left to show the icon, runs OnHostGone
+  // through the dispatch point (the owning form shows itself again if it was hidden in the icon).
+  void HostChanged();
+  TNotifyEvent OnHostGone;
 
  private:
   void Show(int index);
