@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# End to end on a real Wayland compositor (headless sway) at output scale SCALE: the program,
+# on its own native Wayland window, captures the exact colour and point under the pointer, then
+# clicks a real Wayland client (wev) there once per period with the left button, and not after
+# Stop. Usage: watch.sh PATH/TO/kolorwart SCALE
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/wayland/lib.sh
+. "$here/lib.sh"
+program=$1
+scale=$2
+dump=$HOME/myfile.bmp
+
+start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 scale $scale bg #336699 solid_color"
+start_pointer
+# Points in the layout's logical pixels, clear of the program's window, which sway centres.
+start_wev 20 20 200 150
+pointer_at 620 40
+wev_color=$(screen_pixel 120 95)
+[ "$wev_color" != 336699 ] || fail "wev shows the background's colour"
+
+start "$program"
+program_pid=$last_pid
+wait_until 10 has_window 'Kolorwart ver. 0.9b' || fail "the main window did not open"
+focus_title 'Kolorwart ver. 0.9b'
+
+echo "scale $scale: Enter captures the exact colour under the pointer"
+pointer_at 620 20
+key Return
+wait_until 5 dump_is 336699 || fail "dump holds '$(bmp_pixel "$dump")', not 336699"
+pointer_at 120 95 # on wev, 100,75 inside it
+key Return
+wait_until 5 dump_is "$wev_color" ||
+  fail "dump holds '$(bmp_pixel "$dump")' on wev, not $wev_color"
+
+echo "a period of 1 second, Start; the user moves the pointer away"
+hide_resting_pointer
+key Tab Tab
+wtype -M ctrl a -m ctrl
+key 1 Tab Tab Return
+pointer_at 620 40
+sleep 0.6
+[ "$(wev_presses)" = 0 ] || fail "a click came before one full period had passed"
+
+echo "each period clicks the captured point once, with the left button; Stop ends that"
+wait_until 5 wev_pressed 3 || fail "wev received $(wev_presses) presses in 5 s"
+focus_title 'Kolorwart ver. 0.9b'
+key Return
+sleep 0.3
+presses=$(wev_presses)
+[ "$(wev_releases)" = "$presses" ] || fail "$(wev_releases) releases for $presses presses"
+# Where each press came, from wev's own reports: the last position it was told before it.
+awk '/wl_pointer\] (enter|motion):/ {sub(/.*x, y: /, ""); gsub(/,/, ""); at = $1 " " $2}
+     /272 \(left\), state: 1/ && !seen[$5]++ {print at}' "$events" | sort -u >"$session/at"
+[ "$(cat "$session/at")" = "100.000000 75.000000" ] ||
+  fail "clicks landed at: $(cat "$session/at")"
+# The gaps between presses, from wev's event times in milliseconds: each within 15 % of 1 s.
+wev_buttons 1 | awk '{sub(/.*time: /, ""); t = $1 + 0; if (last) print t - last; last = t}' \
+  >"$session/gaps"
+awk '$1 < 850 || $1 > 1150 {bad = 1} END {exit bad}' "$session/gaps" ||
+  fail "gaps between clicks (ms): $(tr '\n' ' ' <"$session/gaps")"
+sleep 2.5
+[ "$(wev_presses)" = "$presses" ] || fail "clicks went on after Stop"
+kill -0 "$program_pid" || fail "the program ended"
+echo "PASS: $presses presses at $(cat "$session/at") in wev, gaps (ms) $(tr '\n' ' ' <"$session/gaps")"
