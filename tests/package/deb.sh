@@ -70,9 +70,9 @@ for side in 16 32 48 256; do
   [[ $size == *"$side x $side"* ]] || fail "the ${side}x$side icon is $size"
 done
 
-echo "it depends on the Qt platform plugins and on nothing the tests alone need"
+echo "it depends on the Wayland platform plugin and on nothing the tests alone need"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in qt6-qpa-plugins qt6-wayland libqt6widgets6 libx11-6 libxtst6; do
+for package in qt6-wayland libqt6widgets6 libx11-6 libxtst6; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 for package in xvfb openbox tint2 xdotool x11-apps wine googletest libgtest-dev; do
