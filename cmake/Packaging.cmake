@@ -79,10 +79,11 @@ some other program and press Enter: it takes the point and the colour of the
 pixel under the pointer. Set a period in seconds and press Start: every period
 it reads that pixel and, when it still has the captured colour, clicks it once
 with the left button.")
-  # The libraries come from dpkg-shlibdeps; Qt loads its platform plugins (X11 and Wayland)
-  # at run time, so no library dependency names them.
+  # The libraries come from dpkg-shlibdeps. Qt loads its platform plugin at run time, so no
+  # library names it: the X11 one comes with libqt6gui6, the Wayland one with qt6-wayland.
+  # (qt6-qpa-plugins holds only the VNC and touch plugins, which Kolorwart never uses.)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 elseif(KOLORWART_BACKEND STREQUAL "win32")
   # One folder in the zip: the program, a short README and the licence, as Windows text files.

@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh test   to build it and run every test (the default), the Windows
 #                                  build under wine included
 #   scripts/install-deps.sh bench  to run the benchmarks
+#   scripts/install-deps.sh package  to make the release packages (scripts/package.sh)
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -12,12 +13,17 @@ session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
   tk)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
+# The release packages, and the tools that check them in a clean Debian root.
+package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzip)
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
-  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}") ;;
+  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}" "${package[@]}"
+    "${package_tests[@]}") ;;
+  package) wanted=("${build[@]}" "${package[@]}") ;;
   bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
-  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
 
 missing=()
