@@ -64,8 +64,8 @@ class TPortalDesktop : public TDesktop {
   void Ready(const std::string& what) {
     if (opening_) throw EScreenError(what + ": the desktop portal still waits for an answer");
     if (session_ && (session_->Closed() || stream_->Ended())) {
-      const std::string reason = session_->Closed() ? "the screen sharing session was closed"
-                                                    : stream_->EndReason();
+      const std::string reason =
+          session_->Closed() ? "the screen sharing session was closed" : stream_->EndReason();
       Drop();
       throw EScreenError(what + ": " + reason);
     }
@@ -88,9 +88,9 @@ class TPortalDesktop : public TDesktop {
     try {
       stream_->TakeFreshFrame(options_.frameWait);
     } catch (const EScreenError& error) {
-      const bool ended = stream_->Ended() || session_->Closed();
-      stream_->Rest();
-      if (ended) Drop();  // never read again: the next call opens a new session
+      // A stream that ended or gives no picture when asked is not read again: the next call
+      // opens a new session.
+      Drop();
       throw EScreenError(what + ": " + error.what());
     }
   }

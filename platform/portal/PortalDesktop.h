@@ -11,7 +11,7 @@
 struct TPortalOptions {
   TPortalTimeouts timeouts;
   // How long a probe waits for the compositor to paint a fresh frame.
-  std::chrono::milliseconds frameWait{1000};
+  std::chrono::milliseconds frameWait{3000};
   TScreenStream::TMode streamMode = TScreenStream::TMode::PausedBetweenProbes;
 };
 

@@ -101,8 +101,8 @@ class TRequester {
     static int count = 0;
     const QString token = QStringLiteral("kolorwart%1").arg(++count);
     const QString sender = Bus().baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                             .arg(sender, token);
+    const QString path =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
     Listen(path);
     options.insert(QStringLiteral("handle_token"), token);
     arguments << options;
@@ -129,8 +129,8 @@ class TRequester {
     }
     Forget();
     if (!signals_.answered) {
-      Bus().call(QDBusMessage::createMethodCall(kService, given.isEmpty() ? path : given,
-                                                kRequest, QStringLiteral("Close")),
+      Bus().call(QDBusMessage::createMethodCall(kService, given.isEmpty() ? path : given, kRequest,
+                                                QStringLiteral("Close")),
                  QDBus::NoBlock);
       throw EScreenError("the desktop portal did not answer " + Text(method) + " in time");
     }
@@ -166,7 +166,8 @@ void NeedGranted(const TAnswer& answer, const char* step) {
 
 TPortalSession::TPortalSession(TPortalTimeouts timeouts)
     : signals_(std::make_unique<TPortalSignals>()), timeouts_(timeouts) {
-  if (!Bus().isConnected()) throw EScreenError("there is no session bus to reach the desktop portal");
+  if (!Bus().isConnected())
+    throw EScreenError("there is no session bus to reach the desktop portal");
   TRequester portal(*signals_, timeouts_.request);
 
   const TAnswer created = portal.Call(
@@ -175,7 +176,7 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
   NeedGranted(created, "CreateSession");
   const QVariant handle = created.results.value(QStringLiteral("session_handle"));
   handle_ = Text(handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
-                                                     : handle.toString());
+                                                      : handle.toString());
   if (handle_.empty()) throw EScreenError("the desktop portal gave no session");
   const QString session = QString::fromStdString(handle_);
   Bus().connect(kService, session, kSession, QStringLiteral("Closed"), signals_.get(),
@@ -188,11 +189,12 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
     QVariantMap devices{{QStringLiteral("types"), kPointer},
                         {QStringLiteral("persist_mode"), kPersistUntilRevoked}};
     const std::string kept = LoadRestoreToken();
-    if (!kept.empty()) devices.insert(QStringLiteral("restore_token"), QString::fromStdString(kept));
+    if (!kept.empty())
+      devices.insert(QStringLiteral("restore_token"), QString::fromStdString(kept));
     TAnswer chosen;
     try {
-      chosen = portal.Call(kRemoteDesktop, QStringLiteral("SelectDevices"), {sessionPath},
-                           devices, timeouts_.request);
+      chosen = portal.Call(kRemoteDesktop, QStringLiteral("SelectDevices"), {sessionPath}, devices,
+                           timeouts_.request);
     } catch (const EScreenError&) {
       chosen.response = 2;
     }

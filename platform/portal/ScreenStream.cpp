@@ -27,15 +27,24 @@ void InitPipeWire() {
 
 std::optional<TPixelLayout> LayoutOf(spa_video_format format) {
   switch (format) {
-    case SPA_VIDEO_FORMAT_BGRx: return TPixelLayout::BGRx;
-    case SPA_VIDEO_FORMAT_BGRA: return TPixelLayout::BGRA;
-    case SPA_VIDEO_FORMAT_RGBx: return TPixelLayout::RGBx;
-    case SPA_VIDEO_FORMAT_RGBA: return TPixelLayout::RGBA;
-    case SPA_VIDEO_FORMAT_xRGB: return TPixelLayout::xRGB;
-    case SPA_VIDEO_FORMAT_ARGB: return TPixelLayout::ARGB;
-    case SPA_VIDEO_FORMAT_xBGR: return TPixelLayout::xBGR;
-    case SPA_VIDEO_FORMAT_ABGR: return TPixelLayout::ABGR;
-    default: return std::nullopt;
+    case SPA_VIDEO_FORMAT_BGRx:
+      return TPixelLayout::BGRx;
+    case SPA_VIDEO_FORMAT_BGRA:
+      return TPixelLayout::BGRA;
+    case SPA_VIDEO_FORMAT_RGBx:
+      return TPixelLayout::RGBx;
+    case SPA_VIDEO_FORMAT_RGBA:
+      return TPixelLayout::RGBA;
+    case SPA_VIDEO_FORMAT_xRGB:
+      return TPixelLayout::xRGB;
+    case SPA_VIDEO_FORMAT_ARGB:
+      return TPixelLayout::ARGB;
+    case SPA_VIDEO_FORMAT_xBGR:
+      return TPixelLayout::xBGR;
+    case SPA_VIDEO_FORMAT_ABGR:
+      return TPixelLayout::ABGR;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -158,11 +167,9 @@ struct TScreenStream::TImpl {
   void ReadCursor(pw_buffer* buffer) {
     auto* meta = static_cast<spa_meta_cursor*>(
         spa_buffer_find_meta_data(buffer->buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-    if (getenv("KW_DEBUG")) fprintf(stderr, "cursor meta %p id %u pos %d,%d\n", (void*)meta, meta ? meta->id : 0, meta ? meta->position.x : 0, meta ? meta->position.y : 0);
     if (meta == nullptr || !spa_meta_cursor_is_valid(meta)) return;
     cursor = TPoint{meta->position.x, meta->position.y};
-    if (cursor->X < 0 || cursor->Y < 0 || cursor->X >= width || cursor->Y >= height)
-      cursor.reset();
+    if (cursor->X < 0 || cursor->Y < 0 || cursor->X >= width || cursor->Y >= height) cursor.reset();
   }
 
   // Keeps the newest whole frame and gives every other buffer straight back.
@@ -172,7 +179,6 @@ struct TScreenStream::TImpl {
         pw_stream_queue_buffer(stream, buffer);
         continue;
       }
-      if (getenv("KW_DEBUG")) { auto* h = static_cast<spa_meta_header*>(spa_buffer_find_meta_data(buffer->buffer, SPA_META_Header, sizeof(spa_meta_header))); struct timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); fprintf(stderr, "buffer size %u pts %lld now %lld\n", buffer->buffer->datas[0].chunk->size, h ? (long long)h->pts : -1LL, (long long)ts.tv_sec*1000000000LL+ts.tv_nsec); }
       ReadCursor(buffer);
       TMapping mapping;
       const std::optional<TFrameView> view = ViewOf(buffer, mapping);
@@ -255,10 +261,8 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
   s.streamEvents.state_changed = [](void* data, pw_stream_state, pw_stream_state state,
                                     const char* error) {
     auto* self = static_cast<TImpl*>(data);
-    if (getenv("KW_DEBUG")) fprintf(stderr, "state %s %s\n", pw_stream_state_as_string(state), error ? error : "");
     if (state == PW_STREAM_STATE_ERROR)
-      self->End(std::string("the screen stream failed (") + (error != nullptr ? error : "") +
-                ")");
+      self->End(std::string("the screen stream failed (") + (error != nullptr ? error : "") + ")");
     else if (state == PW_STREAM_STATE_UNCONNECTED)
       self->End("the screen stream was closed");
   };
@@ -266,6 +270,14 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
     if (id == SPA_PARAM_Format && param != nullptr) static_cast<TImpl*>(data)->FormatChanged(param);
   };
   s.streamEvents.process = [](void* data) { static_cast<TImpl*>(data)->Process(); };
+  s.streamEvents.remove_buffer = [](void* data, pw_buffer* buffer) {
+    auto* self = static_cast<TImpl*>(data);
+    if (buffer != self->held) return;
+    // The buffers are going away (the stream is renegotiated or closed): so is the frame.
+    self->frame.reset();
+    TImpl::Unmap(self->heldMapping);
+    self->held = nullptr;
+  };
   pw_stream_add_listener(s.stream, &s.streamListener, &s.streamEvents, &s);
 
   std::uint8_t storage[1024];
@@ -281,13 +293,11 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
       &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
       SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
       SPA_FORMAT_VIDEO_format,
-      SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
-                             SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA,
-                             SPA_VIDEO_FORMAT_xRGB, SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR,
-                             SPA_VIDEO_FORMAT_ABGR),
+      SPA_POD_CHOICE_ENUM_Id(9, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                             SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                             SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
       SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-      SPA_FORMAT_VIDEO_framerate,
-      SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+      SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
   const auto flags =
       static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
   if (pw_stream_connect(s.stream, PW_DIRECTION_INPUT, node, flags, params, 1) < 0)
@@ -331,8 +341,9 @@ void TScreenStream::TakeFreshFrame(std::chrono::milliseconds timeout) {
     if (!s.ended) pw_stream_set_active(s.stream, true);
     s.RunUntil(deadline, [&s] { return s.freshArrived; });
   } else {
+    // Only for comparison: the newest frame sent, which may be older than the last change.
     s.Iterate(0);
-    s.freshArrived = s.frame.has_value();
+    s.freshArrived = s.RunUntil(deadline, [&s] { return s.frame.has_value(); });
   }
   if (s.ended) throw EScreenError(s.endReason);
   if (!s.freshArrived) throw EScreenError("no picture came from the screen stream in time");

@@ -26,8 +26,8 @@ TColorRef FramePixel(const TFrameView& frame, int x, int y);
 // frames are. The program's screen points on this platform are the monitor's position plus a
 // pixel offset into its frame: device pixels, so nothing is lost on a scaled monitor.
 struct TStreamArea {
-  TPoint position;         // the monitor's top-left corner in the desktop's layout
-  int frameWidth = 0;      // the frames' size in pixels
+  TPoint position;     // the monitor's top-left corner in the desktop's layout
+  int frameWidth = 0;  // the frames' size in pixels
   int frameHeight = 0;
 };
 

@@ -3,6 +3,7 @@
 //   gnome_screen pixel X Y                   prints the pixel's colour as rrggbb
 //   gnome_screen wait X Y RRGGBB SECONDS     waits until the pixel shows that colour
 //   gnome_screen find RRGGBB                 prints "X Y W H", the box around that colour
+//   gnome_screen sum X Y W H                 prints a fingerprint of that part of the monitor
 //   gnome_screen shot FILE.ppm               the whole monitor as a picture
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -80,26 +81,24 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 3) return 2;
-  const QString session =
-      Call(QStringLiteral("/org/gnome/Mutter/ScreenCast"), QStringLiteral("org.gnome.Mutter.ScreenCast"),
-           QStringLiteral("CreateSession"), {QVariantMap()})
-          .arguments()
-          .value(0)
-          .value<QDBusObjectPath>()
-          .path();
-  const QString stream =
-      Call(session, QStringLiteral("org.gnome.Mutter.ScreenCast.Session"),
-           QStringLiteral("RecordMonitor"),
-           {QString(), QVariantMap{{QStringLiteral("cursor-mode"), 0u}}})
-          .arguments()
-          .value(0)
-          .value<QDBusObjectPath>()
-          .path();
+  const QString session = Call(QStringLiteral("/org/gnome/Mutter/ScreenCast"),
+                               QStringLiteral("org.gnome.Mutter.ScreenCast"),
+                               QStringLiteral("CreateSession"), {QVariantMap()})
+                              .arguments()
+                              .value(0)
+                              .value<QDBusObjectPath>()
+                              .path();
+  const QString stream = Call(session, QStringLiteral("org.gnome.Mutter.ScreenCast.Session"),
+                              QStringLiteral("RecordMonitor"),
+                              {QString(), QVariantMap{{QStringLiteral("cursor-mode"), 0u}}})
+                             .arguments()
+                             .value(0)
+                             .value<QDBusObjectPath>()
+                             .path();
   TNodeWaiter waiter;
-  QDBusConnection::sessionBus().connect(kService, stream,
-                                        QStringLiteral("org.gnome.Mutter.ScreenCast.Stream"),
-                                        QStringLiteral("PipeWireStreamAdded"), &waiter,
-                                        SLOT(Added(unsigned)));
+  QDBusConnection::sessionBus().connect(
+      kService, stream, QStringLiteral("org.gnome.Mutter.ScreenCast.Stream"),
+      QStringLiteral("PipeWireStreamAdded"), &waiter, SLOT(Added(unsigned)));
   Call(session, QStringLiteral("org.gnome.Mutter.ScreenCast.Session"), QStringLiteral("Start"), {});
   QTimer::singleShot(10000, &waiter.loop, &QEventLoop::quit);
   if (waiter.node == 0) waiter.loop.exec();
@@ -139,18 +138,30 @@ int main(int argc, char** argv) {
           std::fwrite(rgb, 1, 3, file);
         }
       std::fclose(file);
+    } else if (what == "sum") {
+      screen.TakeFreshFrame(std::chrono::milliseconds(2000));
+      const TFrameView frame = *screen.Frame();
+      unsigned long long sum = 0;
+      for (int y = args[3].toInt(); y < args[3].toInt() + args[5].toInt(); ++y)
+        for (int x = args[2].toInt(); x < args[2].toInt() + args[4].toInt(); ++x)
+          sum = sum * 1099511628211ull + FramePixel(frame, x, y);
+      std::printf("%llx\n", sum);
     } else if (what == "find") {
       screen.TakeFreshFrame(std::chrono::milliseconds(2000));
       const TFrameView frame = *screen.Frame();
+      const unsigned rgb = args[2].toUInt(nullptr, 16);
+      const TColorRef wanted = RGB(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff);
       int left = frame.width, top = frame.height, right = -1, bottom = -1;
       for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
-          if (Hex(FramePixel(frame, x, y)) == args[2].toStdString()) {
+          if (FramePixel(frame, x, y) == wanted) {
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
           }
-      if (right < 0) status = 1;
-      else std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
+      if (right < 0)
+        status = 1;
+      else
+        std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
     }
   } catch (const EScreenError& error) {
     std::fprintf(stderr, "gnome_screen: %s\n", error.what());

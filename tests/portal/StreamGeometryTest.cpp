@@ -25,16 +25,16 @@ TEST_P(PixelLayouts, GiveRedGreenAndBlueInTheirPlaces) {
   EXPECT_EQ(FramePixel(frame, 0, 0), RGB(0, 0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frame, PixelLayouts,
-    testing::Values(TLayoutCase{TPixelLayout::BGRx, {0x33, 0x22, 0x11, 0x00}},
-                    TLayoutCase{TPixelLayout::BGRA, {0x33, 0x22, 0x11, 0xff}},
-                    TLayoutCase{TPixelLayout::RGBx, {0x11, 0x22, 0x33, 0x00}},
-                    TLayoutCase{TPixelLayout::RGBA, {0x11, 0x22, 0x33, 0xff}},
-                    TLayoutCase{TPixelLayout::xRGB, {0x00, 0x11, 0x22, 0x33}},
-                    TLayoutCase{TPixelLayout::ARGB, {0xff, 0x11, 0x22, 0x33}},
-                    TLayoutCase{TPixelLayout::xBGR, {0x00, 0x33, 0x22, 0x11}},
-                    TLayoutCase{TPixelLayout::ABGR, {0xff, 0x33, 0x22, 0x11}}));
+INSTANTIATE_TEST_SUITE_P(Frame, PixelLayouts,
+                         testing::Values(TLayoutCase{TPixelLayout::BGRx, {0x33, 0x22, 0x11, 0x00}},
+                                         TLayoutCase{TPixelLayout::BGRA, {0x33, 0x22, 0x11, 0xff}},
+                                         TLayoutCase{TPixelLayout::RGBx, {0x11, 0x22, 0x33, 0x00}},
+                                         TLayoutCase{TPixelLayout::RGBA, {0x11, 0x22, 0x33, 0xff}},
+                                         TLayoutCase{TPixelLayout::xRGB, {0x00, 0x11, 0x22, 0x33}},
+                                         TLayoutCase{TPixelLayout::ARGB, {0xff, 0x11, 0x22, 0x33}},
+                                         TLayoutCase{TPixelLayout::xBGR, {0x00, 0x33, 0x22, 0x11}},
+                                         TLayoutCase{TPixelLayout::ABGR,
+                                                     {0xff, 0x33, 0x22, 0x11}}));
 
 struct TPlaceCase {
   TPoint at;

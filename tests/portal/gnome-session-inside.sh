@@ -28,6 +28,7 @@ export WAYLAND_DISPLAY=wayland-0
 # Started by the bus, the GNOME backend would lack WAYLAND_DISPLAY and end at once, and the
 # portal would then offer no remote desktop: start the backend first, then the portal.
 /usr/libexec/xdg-desktop-portal-gnome >"$logs/portal-gnome.log" 2>&1 & pids+=($!)
+export KOLORWART_PORTAL_BACKEND_PID=$!
 wait_for 20 busctl --user status org.freedesktop.impl.portal.desktop.gnome >/dev/null 2>&1 ||
   { echo "the portal's GNOME backend did not start" >&2; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)

@@ -47,6 +47,18 @@ refuse() {
   input "move:$cancel" click
 }
 
+# The program's error box: its error icon has pixels of exactly this red, and its OK button
+# lies at a fixed offset from them.
+icon_red=d42929
+error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
+error_box_gone() { ! error_box_shown; }
+press_ok() {
+  local x y
+  read -r x y _ < <("$screen" find "$icon_red") || fail "no error box"
+  input "move:$((x + 423)),$((y + 62))" click
+  wait_until 5 error_box_gone || fail "the error box stayed after OK"
+}
+
 # wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
 # top of the monitor. start_wev opens it with its log in $events, waits until it is drawn, and
 # sets px, py to a point on it and wev_at to where wev itself sees that point.
