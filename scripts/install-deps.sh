@@ -9,9 +9,14 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
+# The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
+build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
   tk)
+# Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
+gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
+  dbus dbus-bin python3-dbus)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 # The release packages, and the tools that check them in a clean Debian root.
 package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
@@ -19,10 +24,10 @@ package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzi
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
-  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}" "${package[@]}"
-    "${package_tests[@]}") ;;
+  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" "${windows[@]}"
+    "${package[@]}" "${package_tests[@]}") ;;
   package) wanted=("${build[@]}" "${package[@]}") ;;
-  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3) ;;
   *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
 
