@@ -43,6 +43,8 @@ sleep 0.5
 echo "Enter closes INFO; it opens again and Space closes it"
 xdotool key Return
 no_window_named INFO || fail "Enter did not close INFO"
+# The program takes events in order: with INFO closed, the click has surely been dealt with.
+[ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 open_info >/dev/null
 xdotool key space
 no_window_named INFO || fail "Space did not close INFO"

@@ -28,12 +28,18 @@ wait_for_presses 3 8 || fail "xev received $(presses) presses in 8 s: $(button_e
   fail "the pointer is not left on the point"
 
 echo "Stop ends the clicks"
+# A click on xev gives it the focus (the window manager focuses on click), so Stop is pressed
+# just after a click, with a period to go before the next.
+wait_for_presses $(($(presses) + 1)) 3 || fail "the clicks stopped before Stop"
 xdotool windowactivate --sync "$main" key Return
 # A tick may still come while the key is on its way; after that, no 1.5 s (a period and a half)
 # may pass with a click in it.
 stopped=no
 for _ in 1 2 3; do stays_put 1.5 presses && stopped=yes && break; done
-[ "$stopped" = yes ] || fail "clicks went on after Stop"
+if [ "$stopped" = no ]; then
+  grep -q '^KeyPress' "$events" && fail "the Return meant for Stop went to xev, not to the program"
+  fail "clicks went on after Stop"
+fi
 
 echo "each click was a left press and release on the point, one period apart, the first one a full"
 echo "period after Start (times from xev's events)"

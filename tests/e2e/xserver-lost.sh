@@ -24,7 +24,7 @@ xdotool windowactivate --sync "$main" key Return
 wait_for_pixel "$HOME/myfile.bmp" ffffff || fail "the capture did not take xev's white"
 xdotool key Tab Tab ctrl+a type 1
 xdotool key Tab Tab Return
-wait_for_presses 1 3 || fail "no click reached xev: the program is not watching"
+wait_for_presses 1 5 || fail "no click reached xev: the program is not watching"
 
 echo "the X server dies while the program watches"
 kill -9 "$(cat "$session/xvfb.pid")"

@@ -24,10 +24,12 @@ TEST_F(Form1Test, BothWindowsShowWhatTheirDescriptionsSay) {
     EXPECT_EQ(form->ClientWidth(), desc->ClientWidth);
     EXPECT_EQ(form->ClientHeight(), desc->ClientHeight);
     for (const TComponentDesc& c : desc->Components) {
+      SCOPED_TRACE(c.Name);
+      ASSERT_NE(form->FindComponent(c.Name), nullptr) << "not created";
       const auto* control = dynamic_cast<const TControl*>(form->FindComponent(c.Name));
       if (control == nullptr) continue;  // not a control: a timer, an image list...
-      SCOPED_TRACE(c.Name);
       EXPECT_EQ(control->Hint(), c.Hint);
+      EXPECT_EQ(control->Color(), c.Color);
       if (const auto* spin = dynamic_cast<const TSpinEdit*>(control))
         EXPECT_EQ(spin->Value(), c.Value);
       else if (const auto* memo = dynamic_cast<const TMemo*>(control))
