@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 version=$2
 cache=${KOLORWART_TEST_CACHE:-/var/tmp/kolorwart-test-cache}
+[ "$(id -u)" = 0 ] || fail "the package test needs root (debootstrap, chroot, mount)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-deb.XXXXXX")
 root=$work/root
 mounts=()
@@ -96,11 +97,11 @@ echo "a clean Debian 12 root"
 mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
   2>/dev/null | grep -oE 'https?://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ' || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-mkdir -p "$cache/archives/partial" "$root"
+mkdir -p "$cache/archives" "$root"
 base=$cache/bookworm-minbase.tgz
 if [ ! -s "$base" ]; then
-  timeout 900 debootstrap --variant=minbase --make-tarball="$base.new" bookworm "$work/mk" \
-    "$mirror" >"$work/debootstrap.log" 2>&1 && mv "$base.new" "$base" || rm -f "$base.new"
+  timeout 900 debootstrap --variant=minbase --make-tarball="$base.$$" bookworm "$work/mk" \
+    "$mirror" >"$work/debootstrap.log" 2>&1 && mv "$base.$$" "$base" || rm -f "$base.$$"
 fi
 if [ -s "$base" ] &&
   timeout 600 debootstrap --variant=minbase --unpack-tarball="$base" bookworm "$root" "$mirror" \
@@ -123,7 +124,8 @@ mount -t sysfs sysfs "$root/sys" && mounts+=("$root/sys")
 bind /dev /dev
 bind /dev/pts /dev/pts
 bind /tmp/.X11-unix /tmp/.X11-unix
-[ "$clean_root" = overlay ] || bind "$cache/archives" /var/cache/apt/archives
+# Packages downloaded by an earlier run (copied, so that runs side by side do not share apt's lock).
+[ "$clean_root" = overlay ] || cp -n "$cache/archives/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 
@@ -131,9 +133,20 @@ echo "apt-get installs the package with its declared dependencies only ($clean_r
 if [ "$clean_root" = debootstrap ]; then
   in_root apt-get update -qq >"$work/apt.log" 2>&1 || fail "apt-get update: $(cat "$work/apt.log")"
 fi
+# First what the package declares it needs, so that the root can be listed before and after
+# the package itself.
+in_root apt-get satisfy -y -q --no-install-recommends "$depends" >>"$work/apt.log" 2>&1 ||
+  fail "apt-get satisfy '$depends': $(tail -20 "$work/apt.log")"
+# Every file of the root but the homes, temporary files and the package system's own records.
+root_files() {
+  in_root find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
+    -o -path /root -o -path /home -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache \
+    -o -path /var/log \) -prune -o -print | sort
+}
+root_files >"$work/before"
 in_root apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" \
   >>"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -20 "$work/apt.log")"
-in_root dpkg -L kolorwart >"$work/installed"
+[ "$clean_root" = overlay ] || cp -n "$root/var/cache/apt/archives/"*.deb "$cache/archives/" 2>/dev/null || true
 in_root sh -c 'command -v kolorwart' | grep -qx /usr/bin/kolorwart || fail "no kolorwart on PATH"
 
 echo "kolorwart from the root opens its window on the session's X server and captures"
@@ -156,15 +169,7 @@ wait "$program_pid" || fail "kolorwart exited with status $?"
 echo "apt-get purge leaves no file of the package"
 in_root apt-get purge -y -q kolorwart >>"$work/apt.log" 2>&1 ||
   fail "apt-get purge: $(tail -20 "$work/apt.log")"
-left=()
-while read -r path; do
-  [ "$path" != /. ] || continue
-  if [ -d "$root$path" ] && [ ! -L "$root$path" ]; then
-    # A folder stays when another package owns it too.
-    in_root dpkg-query -S "$path" >/dev/null 2>&1 || left+=("$path")
-  elif [ -e "$root$path" ] || [ -L "$root$path" ]; then
-    left+=("$path")
-  fi
-done <"$work/installed"
-[ ${#left[@]} -eq 0 ] || fail "left after purge: ${left[*]}"
+root_files >"$work/after"
+left=$(comm -13 "$work/before" "$work/after")
+[ -z "$left" ] || fail "left after purge: $left"
 echo "PASS ($clean_root root)"
