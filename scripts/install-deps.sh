@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
+  libx11-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
 # The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
 build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)

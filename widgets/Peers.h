@@ -93,3 +93,6 @@ std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon);
 // maker in place (an empty maker puts CreateTimerPeer back).
 using TTimerPeerMaker = std::function<std::unique_ptr<TTimerPeer>(TTimer&)>;
 void SetTimerPeerMaker(TTimerPeerMaker maker);
+// The same for TCoolTrayIcon's icon and CreateTrayPeer.
+using TTrayPeerMaker = std::function<std::unique_ptr<TTrayPeer>(TCoolTrayIcon&)>;
+void SetTrayPeerMaker(TTrayPeerMaker maker);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,112 +98,16 @@ TEST_F(Form1Test, ProbeReadsOnlyThePixelAtThePoint) {
   EXPECT_EQ(desktop_->ScreenDCsReturned, 3);
 }
 
-// A read-only file system of the test's own; mounting needs root.
-class TReadOnlyMount {
- public:
-  explicit TReadOnlyMount(const fs::path& where, const std::string& oldDump) : where_(where) {
-    fs::create_directories(where_);
-    if (mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
-    std::ofstream(where_ / "myfile.bmp") << oldDump;
-    mounted_ = mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    if (!mounted_) umount(where_.c_str());
-  }
-  TReadOnlyMount(const TReadOnlyMount&) = delete;
-  TReadOnlyMount& operator=(const TReadOnlyMount&) = delete;
-  ~TReadOnlyMount() {
-    if (mounted_) umount(where_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
-// A tmpfs of the test's own holding the old dump, filled to the last byte.
-class TFullMount {
- public:
-  TFullMount(const fs::path& where, const std::string& oldDump) : where_(where) {
-    fs::create_directories(where_);
-    if (mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
-    mounted_ = true;
-    std::ofstream(where_ / "myfile.bmp") << oldDump;
-    std::ofstream filler(where_ / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-    }
-  }
-  TFullMount(const TFullMount&) = delete;
-  TFullMount& operator=(const TFullMount&) = delete;
-  ~TFullMount() {
-    if (mounted_) umount(where_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
+// Which paths cannot be written is WriteWholeFileTest's table; here the form's answer to one.
 TEST_F(Form1Test, AnUnwritableDumpIsReportedAndThePointAndColourStayAPair) {
-  enum class TWhy { MissingFolder, DirectoryInPlace, DanglingLink, FullDisk, ReadOnlyMount };
-  for (const TWhy why : {TWhy::MissingFolder, TWhy::DirectoryInPlace, TWhy::DanglingLink,
-                         TWhy::FullDisk, TWhy::ReadOnlyMount}) {
-    const TTempDir home;
-    fs::path folder = home.Path();
-    std::unique_ptr<TReadOnlyMount> readOnly;
-    std::unique_ptr<TFullMount> full;
-    switch (why) {
-      case TWhy::MissingFolder:
-        folder /= "missing";
-        break;
-      case TWhy::DirectoryInPlace:
-        fs::create_directory(folder / "myfile.bmp");
-        break;
-      case TWhy::DanglingLink:
-        fs::create_symlink(folder / "nowhere" / "file.bmp", folder / "myfile.bmp");
-        break;
-      case TWhy::FullDisk:
-        folder /= "full";
-        full = std::make_unique<TFullMount>(folder, "old dump");
-        if (!full->Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-        break;
-      case TWhy::ReadOnlyMount:
-        folder /= "ro";
-        readOnly = std::make_unique<TReadOnlyMount>(folder, "old dump");
-        if (!readOnly->Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-        break;
-    }
-    setenv("HOME", folder.c_str(), 1);
-    const std::string dump = (folder / "myfile.bmp").string();
-    SCOPED_TRACE(dump);
-    errors_.clear();
+  const fs::path folder = home_.Path() / "missing";
+  setenv("HOME", folder.c_str(), 1);
+  const std::string dump = (folder / "myfile.bmp").string();
+  desktop_->Paint({33, 44}, RGB(7, 8, 9));
+  CaptureAt({33, 44});
 
-    desktop_->Paint({33, 44}, RGB(7, 8, 9));
-    CaptureAt({33, 44});
-
-    EXPECT_EQ(errors_, std::vector<std::string>{"Cannot create file " + dump});
-    ExpectWatched({33, 44}, RGB(7, 8, 9), "X=33 , Y=44");
-    if (why == TWhy::DirectoryInPlace) {
-      EXPECT_TRUE(fs::is_directory(dump));
-    }
-    if (why == TWhy::ReadOnlyMount || why == TWhy::FullDisk) {
-      EXPECT_EQ(ReadFile(dump), "old dump");
-    }
-    if (why == TWhy::DanglingLink) {
-      EXPECT_TRUE(fs::is_symlink(dump));
-      EXPECT_FALSE(fs::exists(folder / "nowhere"));
-    }
-    if (fs::exists(folder)) {
-      for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "myfile.bmp" || name == "filler") << name << " left behind";
-      }
-    }
-
-    WatchPoint = {0, 0};  // the next case starts afresh
-    WatchColor = 0;
-  }
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot create file " + dump});
+  ExpectWatched({33, 44}, RGB(7, 8, 9), "X=33 , Y=44");
   EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
 }
 

@@ -106,6 +106,20 @@ TEST_F(WatchCycleTest, AColourOneUnitOffInAnyChannelIsNotClicked) {
   EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
 }
 
+// A screen may fill the colour's top byte (an alpha channel, or what a driver leaves there):
+// the watched colour is red, green and blue alone, at the capture and at every tick.
+TEST_F(WatchCycleTest, TheTopByteTheScreenGivesIsNotPartOfTheColour) {
+  desktop_->Paint({640, 480}, 0x80000000u | RGB(0x12, 0x34, 0x56));
+  CaptureAt({640, 480});
+  ExpectWatched({640, 480}, RGB(0x12, 0x34, 0x56), "X=640 , Y=480");
+
+  form_->Start_button->Click();
+  desktop_->Paint({640, 480}, 0xFF000000u | RGB(0x12, 0x34, 0x56));
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_TRUE(errors_.empty());
+}
+
 // Before any capture there is nothing to watch: Start says so and stays idle, rather than
 // clicking the black top-left corner of the screen at every tick.
 TEST_F(WatchCycleTest, StartBeforeAnyCaptureIsRefusedWithAnErrorAndStaysIdle) {

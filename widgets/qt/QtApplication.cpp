@@ -5,21 +5,24 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include "platform/linux/SystemDesktop.h"
+#include "platform/x11/DisplayCheck.h"
 #include "widgets/Peers.h"
 #include "widgets/Resources.h"
 #include "widgets/qt/QtSupport.h"
 
 namespace {
 
-// Kolorwart reads and clicks the screen through X11; on a Wayland desktop it runs through
-// XWayland unless the platform was chosen explicitly.
-struct TPreferX11 {
-  TPreferX11() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+// The platform, and with it the window system Qt puts the window on, is chosen before Qt starts.
+// An X display that cannot be opened is reported here, as an error, before Qt would abort on it.
+struct TChoosePlatform {
+  TChoosePlatform() {
+    PrepareSystemDesktop();
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") CheckX11Display();
   }
 };
 
-class TQtApplication : public TApplicationPeer, private TPreferX11 {
+class TQtApplication : public TApplicationPeer, private TChoosePlatform {
  public:
   TQtApplication() : app_(argc_, argv_) {
     QApplication::setQuitOnLastWindowClosed(false);

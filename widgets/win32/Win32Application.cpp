@@ -12,7 +12,6 @@ class TWin32Application : public TApplicationPeer {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    RegisterWindowClasses();
   }
 
   void Run() override { RunMessageLoop(nullptr); }

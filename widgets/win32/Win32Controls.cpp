@@ -9,6 +9,40 @@
 
 namespace {
 
+const wchar_t* const kPanelClass = L"KolorwartPanel";
+
+// A panel paints a raised bevel filled with its colour, which its window keeps.
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    const TBrushHandle brush(
+        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA))));
+    FillRect(dc, &r, brush.get());
+    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterPanelClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof panel;
+    panel.lpfnWndProc = PanelProc;
+    panel.hInstance = GetModuleHandleW(nullptr);
+    panel.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    panel.lpszClassName = kPanelClass;
+    return RegisterClassExW(&panel) != 0;
+  }();
+  if (!registered) ThrowLastError("Cannot register the panels' window class");
+}
+
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(
@@ -130,7 +164,8 @@ class TButtonPeer : public TWindowPeer {
 class TPanelPeer : public TWindowPeer {
  public:
   TPanelPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
-      : TWindowPeer(MakeWindow(kPanelClass, 0, 0, desc, parts, id), desc, parts) {
+      : TWindowPeer((RegisterPanelClass(), MakeWindow(kPanelClass, 0, 0, desc, parts, id)), desc,
+                    parts) {
     SetColor(desc.Color);
   }
   std::string Text() const override { return {}; }

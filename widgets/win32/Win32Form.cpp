@@ -1,37 +1,40 @@
 #include "widgets/win32/Win32Support.h"  // windows.h first
 
 #include <commctrl.h>
+
 #include <map>
 
 #include "widgets/Forms.h"
 #include "widgets/win32/Win32Controls.h"
 #include "widgets/win32/Win32Support.h"
 
-const wchar_t* const kFormClass = L"KolorwartForm";
-const wchar_t* const kPanelClass = L"KolorwartPanel";
-const wchar_t* const kUtilityClass = L"KolorwartUtility";
-
 namespace {
+
+const wchar_t* const kFormClass = L"KolorwartForm";
+
+// Posted to a form when it has been minimised, so that the form learns of it after the
+// minimising is over.
+constexpr UINT WM_KOLORWART_MINIMIZED = WM_APP + 1;
 
 class TWin32Form;
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT r;
-    GetClientRect(window, &r);
-    const TBrushHandle brush(
-        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA))));
-    FillRect(dc, &r, brush.get());
-    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    EndPaint(window, &paint);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(window, message, wParam, lParam);
+void RegisterFormClass() {
+  static const bool registered = [] {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProc;
+    form.hInstance = instance;
+    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    form.hIconSm = form.hIcon;
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    form.lpszClassName = kFormClass;
+    return RegisterClassExW(&form) != 0;
+  }();
+  if (!registered) ThrowLastError("Cannot register the forms' window class");
 }
 
 DWORD StyleOf(const TFormDesc& desc) {
@@ -46,7 +49,7 @@ DWORD StyleOf(const TFormDesc& desc) {
 class TWin32Form : public TFormPeer {
  public:
   TWin32Form(TForm& form, const TFormDesc& desc) : form_(form), font_(MakeFont(desc.Font)) {
-    RegisterWindowClasses();
+    RegisterFormClass();
     const DWORD style = StyleOf(desc);
     const DWORD exStyle = WS_EX_CONTROLPARENT | (desc.SystemMenu ? 0 : WS_EX_DLGMODALFRAME);
     HMENU menu = desc.Menu.empty() ? nullptr : CreateMenu();
@@ -217,56 +220,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return form->Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK UtilityProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* utility = reinterpret_cast<TUtilityWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (utility != nullptr && utility->Get() == window && utility->Handle(message, wParam, lParam))
-    return 0;
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 }  // namespace
-
-TUtilityWindow::TUtilityWindow(THandler handler) : handler_(std::move(handler)) {
-  RegisterWindowClasses();
-  window_.reset(CreateWindowExW(0, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr));
-  if (!window_) ThrowLastError("Cannot create a hidden window");
-  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
-TUtilityWindow::~TUtilityWindow() {
-  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
-}
-
-bool TUtilityWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  return handler_ && handler_(message, wParam, lParam);
-}
-
-void RegisterWindowClasses() {
-  static const bool registered = [] {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    form.lpfnWndProc = FormProc;
-    form.hInstance = instance;
-    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    form.hIconSm = form.hIcon;
-    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    form.lpszClassName = kFormClass;
-    WNDCLASSEXW panel = form;
-    panel.lpfnWndProc = PanelProc;
-    panel.hIcon = nullptr;
-    panel.hIconSm = nullptr;
-    panel.lpszClassName = kPanelClass;
-    WNDCLASSEXW utility = panel;
-    utility.lpfnWndProc = UtilityProc;
-    utility.lpszClassName = kUtilityClass;
-    return RegisterClassExW(&form) != 0 && RegisterClassExW(&panel) != 0 &&
-           RegisterClassExW(&utility) != 0;
-  }();
-  if (!registered) ThrowLastError("Cannot register the window classes");
-}
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc) {
   return std::make_unique<TWin32Form>(form, desc);

@@ -10,8 +10,12 @@
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
 #include "widgets/TrayIcon.h"
+#include "widgets/win32/Win32Utility.h"
 
 namespace {
+
+// The message the tray icon sends to its hidden window about the mouse on it.
+constexpr UINT WM_KOLORWART_TRAY = WM_APP + 2;
 
 // An icon of `image`: its colours with their alpha, and a mask of its transparent pixels.
 TIconHandle MakeIcon(const TImage& image) {

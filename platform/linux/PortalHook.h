@@ -1,0 +1,16 @@
+#pragma once
+
+// The hook the desktop portal platform (platform/portal, CMake option KOLORWART_PORTAL) fills.
+// Without it, NoPortal.cpp answers: the portal is never available.
+
+#include <memory>
+
+#include "platform/Desktop.h"
+
+// Whether this session's desktop portal offers what the portal platform needs (remote desktop
+// and screen cast). Asked at start, before the window exists; must not ask the user anything.
+bool PortalDesktopAvailable();
+
+// The portal platform's desktop, made at the first read of the screen. Throws EScreenError when
+// it cannot be had.
+std::unique_ptr<TDesktop> CreatePortalDesktop();

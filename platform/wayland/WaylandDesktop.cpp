@@ -1,0 +1,99 @@
+#include "platform/wayland/WaylandDesktop.h"
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "platform/wayland/Connection.h"
+#include "platform/wayland/PointerOverlay.h"
+#include "platform/wayland/ScreenCopy.h"
+#include "platform/wayland/VirtualPointer.h"
+
+namespace {
+
+// How long the colour read at a capture stands for the pixel under the pointer.
+constexpr std::chrono::milliseconds kCaptureFresh{1000};
+
+// The colour read with the pointer hidden when the cursor position was taken: the first read
+// of that very point right after it (the capture's own) gets that colour, which the screen
+// shows there without the pointer drawn over it.
+struct TCaptured {
+  TPoint at;
+  TColorRef color = 0;
+  std::chrono::steady_clock::time_point when;
+};
+
+class TWaylandScreenDC : public TScreenDC {
+ public:
+  TWaylandScreenDC(TScreenCopy& copy, std::optional<TCaptured>& captured)
+      : copy_(copy), captured_(captured) {}
+
+  TColorRef CopyPixel(TPoint at) override {
+    const std::optional<TCaptured> captured = std::exchange(captured_, std::nullopt);
+    if (captured && captured->at == at &&
+        std::chrono::steady_clock::now() - captured->when < kCaptureFresh)
+      return captured->color;
+    return copy_.Pixel(at);
+  }
+
+ private:
+  TScreenCopy& copy_;
+  std::optional<TCaptured>& captured_;
+};
+
+class TWaylandDesktop : public TDesktop {
+ public:
+  TWaylandDesktop() {
+    const std::vector<std::string> missing = connection_.MissingProtocols();
+    if (!missing.empty()) {
+      std::string names;
+      for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+      throw EScreenError(
+          "The Wayland compositor lacks what Kolorwart needs to read and click "
+          "the screen: " +
+          names);
+    }
+  }
+
+  TPoint CursorPos() override {
+    captured_.reset();
+    const TPointerSpot spot = overlay_.Locate();
+    if (spot.color) captured_ = TCaptured{spot.at, *spot.color, std::chrono::steady_clock::now()};
+    return spot.at;
+  }
+
+  std::unique_ptr<TScreenDC> GetScreenDC() override {
+    return std::make_unique<TWaylandScreenDC>(copy_, captured_);
+  }
+
+  void SetCursorPos(TPoint at) override { Pointer().MoveTo(at); }
+  void PressLeftButton() override { Pointer().LeftButton(true); }
+  void ReleaseLeftButton() override { Pointer().LeftButton(false); }
+
+  // Wayland tells a program nothing of the buttons held over other programs' windows, so this
+  // cannot know; it answers "none", and a tick may click while the user drags.
+  bool MouseButtonHeld() override { return false; }
+
+ private:
+  // Made at the first click: a virtual pointer is a device of the seat for as long as it lives.
+  TVirtualPointer& Pointer() {
+    if (!pointer_) pointer_ = std::make_unique<TVirtualPointer>(connection_);
+    return *pointer_;
+  }
+
+  TConnection connection_;
+  TScreenCopy copy_{connection_};
+  TPointerOverlay overlay_{connection_, copy_};
+  std::optional<TCaptured> captured_;
+  std::unique_ptr<TVirtualPointer> pointer_;
+};
+
+}  // namespace
+
+std::unique_ptr<TDesktop> CreateWaylandDesktop() {
+  return std::make_unique<TWaylandDesktop>();
+}
+
+std::vector<std::string> MissingWaylandProtocols() {
+  return TConnection().MissingProtocols();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Desktop.h"
+
+// The desktop of a Wayland compositor built on wlroots (sway, Hyprland, river, labwc, Wayfire),
+// on a connection of its own to the compositor of WAYLAND_DISPLAY. Points are positions in the
+// compositor's layout, in logical pixels. Throws EScreenError when there is no such compositor
+// or it lacks a protocol the desktop needs.
+std::unique_ptr<TDesktop> CreateWaylandDesktop();
+
+// The protocols the desktop needs that the compositor of WAYLAND_DISPLAY lacks; empty when it
+// has them all. Throws EScreenError when there is no compositor to ask.
+std::vector<std::string> MissingWaylandProtocols();
