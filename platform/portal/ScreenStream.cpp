@@ -351,7 +351,9 @@ void TScreenStream::TakeFreshFrame(std::chrono::milliseconds timeout) {
     s.freshArrived = s.RunUntil(deadline, [&s] { return s.frame.has_value(); });
   }
   if (s.ended) throw EScreenError(s.endReason);
-  if (!s.freshArrived) throw EScreenError("no picture came from the screen stream in time");
+  if (!s.freshArrived)
+    throw EScreenError(
+        "the shared screen sent no picture in time: the screen sharing has ended or stalled");
 }
 
 std::optional<TFrameView> TScreenStream::Frame() const {
