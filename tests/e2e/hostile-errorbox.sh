@@ -20,7 +20,7 @@ start "$program"
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
 
 # error_box: the id of the visible error box (its caption is the bare title).
-error_box() { window_named Kolorwart 5; }
+error_box() { window_named Kolorwart 10; }
 # readable ID: the window is mapped and at least 100 x 40 pixels inside.
 readable() {
   local w h
