@@ -10,7 +10,7 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
 session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
-  tk)
+  tk dbus-daemon dbus-bin python3-dbus haskell-status-notifier-item-utils)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 
 case "${1:-test}" in
