@@ -15,7 +15,7 @@ windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
   test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}") ;;
-  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3 "${windows[@]:0:2}") ;;
   *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
 
