@@ -28,6 +28,9 @@ echo "CPU while watching for $cpu_seconds s ..." >&2
 scripts/xsession.sh run -- bench/cpu.sh build/linux/kolorwart "$cpu_seconds" >"$out/cpu.txt"
 
 python3 bench/report.py "$out"
+# The Windows executable as handed out (stripped, static): a row of the same table.
+cmake --preset windows >/dev/null && cmake --build --preset windows --target kolorwart >/dev/null
+echo "| Windows executable (stripped) | $(($(stat -c %s build/windows/Kolorwart.exe) / 1024)) KiB | | | ≤ 400 KB |"
 
 # The desktop portal platform on headless GNOME (needs root to run the session as its own user).
 if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then

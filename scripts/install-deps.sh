@@ -27,7 +27,8 @@ case "${1:-test}" in
   test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" "${windows[@]}"
     "${package[@]}" "${package_tests[@]}") ;;
   package) wanted=("${build[@]}" "${package[@]}") ;;
-  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3) ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3
+    "${windows[@]:0:2}") ;;
   *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
 
