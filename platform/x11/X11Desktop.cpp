@@ -80,6 +80,9 @@ class TX11Desktop : public TDesktop {
     NeedXTest(at);
     TX11ErrorTrap trap(display_);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
+    // The round trip that confirms the motion also reads the button mapping for the press
+    // that follows, sparing the press a round trip of its own.
+    nextButton_ = LeftButtonNumber(display_);
     if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
   }
 
@@ -88,7 +91,8 @@ class TX11Desktop : public TDesktop {
   void PressLeftButton() override {
     const TPoint at = ClickPoint();
     NeedXTest(at);
-    const unsigned button = LeftButtonNumber(display_);
+    const unsigned button = nextButton_ ? *nextButton_ : LeftButtonNumber(display_);
+    nextButton_.reset();
     if (button == 0)
       throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
     SendButton(display_, button, true, at);
@@ -145,7 +149,8 @@ class TX11Desktop : public TDesktop {
   TX11Monitors monitors_;
   bool xtest_ = false;
   std::optional<TPoint> clickAt_;
-  unsigned pressed_ = 0;  // the physical button pressed and not yet released
+  std::optional<unsigned> nextButton_;  // the left button, read just before the press
+  unsigned pressed_ = 0;                // the physical button pressed and not yet released
 };
 
 }  // namespace

@@ -161,3 +161,25 @@ TEST_F(NoXTest, CaptureWorksAndEachClickSaysTheServerCannotTakeClicks) {
   EXPECT_EQ(painter_.Pointer(), (TPoint{5, 5}));
   EXPECT_TRUE(painter_.ButtonEvents(1, 300ms).empty());
 }
+
+// The user has left no button as the left one (`xmodmap -e "pointer = 0 2 3"` turns it off):
+// the tick says so and presses nothing, rather than some other button.
+TEST_F(X11Test, WithNoButtonMappedToTheLeftOneTheTickSaysSoAndPressesNothing) {
+  const auto xmodmap = [](const char* mapping) {
+    return std::system(("xmodmap -e '" + std::string(mapping) + "' >/dev/null 2>&1").c_str());
+  };
+  painter_.Square(500, 600, 30, RGB(0x33, 0x66, 0x99));
+  WatchPoint = {510, 620};
+  WatchColor = ProbeScreenPixel(WatchPoint);
+  struct TPutBack {  // the next test finds the buttons as they were, whatever happens here
+    std::function<int(const char*)> xmodmap;
+    ~TPutBack() { xmodmap("pointer = 1 2 3"); }
+  } putBack{xmodmap};
+  ASSERT_EQ(xmodmap("pointer = 0 2 3"), 0);
+
+  form_->Timer1->Timer();
+  EXPECT_EQ(errors_,
+            std::vector<std::string>{
+                "Cannot click at X=510 , Y=620: no mouse button is mapped to the left button"});
+  EXPECT_TRUE(painter_.ButtonEvents(1, 300ms).empty());
+}
