@@ -11,6 +11,10 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
 session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
+# The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
+# headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels).
+wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
+wayland_tests=(sway wev wtype grim wayvnc python3)
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
@@ -18,6 +22,8 @@ case "${1:-test}" in
   bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
   *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
+wanted+=("${wayland[@]}")
+[ "${1:-test}" = run ] || wanted+=("${wayland_tests[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do
