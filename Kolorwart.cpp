@@ -19,8 +19,7 @@ int main() {
     Application->CreateForm(Form2);
     Application->Run();
   } catch (const std::exception& error) {
-    Application->ShowException(error.what());
-    return 1;
+    return Application->StartFailed(error);
   }
   return 0;
 }

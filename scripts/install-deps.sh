@@ -4,26 +4,38 @@
 #   scripts/install-deps.sh test   to build it and run every test (the default), the Windows
 #                                  build under wine included
 #   scripts/install-deps.sh bench  to run the benchmarks
+#   scripts/install-deps.sh package  to make the release packages (scripts/package.sh)
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libxtst-dev fonts-dejavu-core fonts-liberation2)
+  libx11-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
+# The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
+build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
-tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm)
+tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
+  tk)
+# Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
+gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
+  dbus dbus-bin python3-dbus)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 # The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
 # headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels).
 wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
 wayland_tests=(sway wev wtype grim wayvnc python3)
+# The release packages, and the tools that check them in a clean Debian root.
+package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzip)
 
 case "${1:-test}" in
   run) wanted=("${build[@]}" "${session[@]}") ;;
-  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${windows[@]}") ;;
-  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" python3) ;;
-  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+  test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" "${windows[@]}"
+    "${package[@]}" "${package_tests[@]}") ;;
+  package) wanted=("${build[@]}" "${package[@]}") ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3) ;;
+  *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
 wanted+=("${wayland[@]}")
-[ "${1:-test}" = run ] || wanted+=("${wayland_tests[@]}")
+case "${1:-test}" in test | bench) wanted+=("${wayland_tests[@]}") ;; esac
 
 missing=()
 for package in "${wanted[@]}"; do

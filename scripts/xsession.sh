@@ -10,7 +10,8 @@
 #                                       the variables to export
 #   scripts/xsession.sh stop DIR        stop the session kept in DIR
 #
-# XSESSION_SCREEN sets the screen (default 1280x1024x24).
+# XSESSION_SCREEN sets the screen (default 1280x1024x24); XSESSION_XVFB_ARGS adds arguments to
+# Xvfb ("-extension XTEST" to leave out an extension).
 set -euo pipefail
 
 screen_size=${XSESSION_SCREEN:-1280x1024x24}
@@ -33,7 +34,8 @@ start() {
   chmod 700 "$dir/runtime"
 
   # Xvfb picks a free display itself and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 "$screen_size" -noreset -nolisten tcp \
+  # shellcheck disable=SC2086  # the extra arguments are words
+  Xvfb -displayfd 3 -screen 0 "$screen_size" -noreset -nolisten tcp ${XSESSION_XVFB_ARGS:-} \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   echo $! >"$dir/xvfb.pid"
   local n=0
@@ -116,5 +118,5 @@ case "$command" in
   run) run "$@" ;;
   start) [ $# -eq 1 ] || die "usage: $0 start [--no-tray] DIR"; start "$1" ;;
   stop) [ $# -eq 1 ] || die "usage: $0 stop DIR"; stop "$1" ;;
-  *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

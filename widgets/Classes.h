@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-// A handler of an event that carries no data. Every handler runs through
-// TApplication::Dispatch, which catches what it raises.
+// A handler of an event that carries no data. Every handler runs through DispatchEvent
+// (widgets/Dispatch.h), which catches what it raises.
 using TNotifyEvent = std::function<void()>;
 
 // An error meant for the user: its message is shown as it stands by the default error handler.

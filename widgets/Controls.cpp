@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "widgets/Forms.h"
+#include "widgets/Dispatch.h"
 #include "widgets/Peers.h"
 
 TControl::TControl(const TComponentDesc& desc, TFormPeer& form)
@@ -50,7 +50,7 @@ std::string TControl::Hint() const {
 }
 
 void TControl::Click() {
-  Application->Dispatch(OnClick);
+  DispatchEvent(OnClick);
 }
 
 TSpinEdit::TSpinEdit(const TComponentDesc& desc, TFormPeer& form)
@@ -149,5 +149,5 @@ void TTimer::Update() {
 }
 
 void TTimer::Timer() {
-  Application->Dispatch(OnTimer);
+  DispatchEvent(OnTimer);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "widgets/Dispatch.h"
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
 #include "widgets/TrayIcon.h"
@@ -13,6 +14,10 @@ TApplication theApplication;
 }  // namespace
 
 TApplication* const Application = &theApplication;
+
+void DispatchEvent(const TNotifyEvent& handler) noexcept {
+  Application->Dispatch(handler);
+}
 
 TForm::TForm() : TComponent("") {}
 
@@ -72,9 +77,15 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TTimer>(desc);
     case TComponentKind::ImageList:
       return std::make_unique<TImageList>(desc);
-    case TComponentKind::TrayIcon:
-      return std::make_unique<TCoolTrayIcon>(
-          desc, *this, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
+    case TComponentKind::TrayIcon: {
+      auto icon = std::make_unique<TCoolTrayIcon>(
+          desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
+      // With the notification area gone, a window hidden in the icon could never come back.
+      icon->OnHostGone = [this, raw = icon.get()] {
+        if (raw->MinimizeToTray() && !Visible()) Show();
+      };
+      return icon;
+    }
   }
   throw std::logic_error("Unknown component kind of " + desc.Name);
 }
@@ -122,7 +133,12 @@ void TForm::Hide() {
 }
 
 void TForm::Minimized() {
-  Application->Dispatch(OnMinimize);
+  DispatchEvent(OnMinimize);
+  for (const auto& component : components_)
+    if (auto* icon = dynamic_cast<TCoolTrayIcon*>(component.get()))
+      DispatchEvent([this, icon] {
+        if (icon->OwnerMinimized()) Hide();
+      });
 }
 
 void TForm::Close() {
@@ -155,7 +171,7 @@ TComponent* TForm::FindComponent(const std::string& name) const {
 void TForm::Activate() {
   if (activated_) return;
   activated_ = true;
-  Application->Dispatch(OnActivate);
+  DispatchEvent(OnActivate);
 }
 
 TApplication::TApplication() = default;
@@ -226,12 +242,19 @@ void TApplication::ShowException(const std::string& message) {
     return;
   }
   if (showingError_) return;
-  showingError_ = true;
-  try {
-    peer_->ShowError(text, title_);
-  } catch (...) {
-    showingError_ = false;
-    throw;
-  }
-  showingError_ = false;
+  // Cleared on every way out of the box, so a later error is never dropped for good.
+  struct TShowing {
+    bool& flag;
+    explicit TShowing(bool& f) : flag(f) { flag = true; }
+    ~TShowing() { flag = false; }
+  } showing(showingError_);
+  peer_->ShowError(text, title_);
+}
+
+int TApplication::StartFailed(const std::exception& error) noexcept {
+  std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(),
+               MessageWithFullStop(error.what()).c_str());
+  if (peer_) HandleException(error);
+  Shutdown();
+  return 1;
 }

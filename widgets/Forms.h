@@ -65,7 +65,9 @@ class TForm : public TComponent {
   // Runs OnActivate through the dispatch point that one time only.
   void Activate();
   TNotifyEvent OnActivate;
-  // Raised by the window layer when the user has minimised the window.
+  // Raised by the window layer when the user has minimised the window. Runs OnMinimize, then
+  // tells the form's tray icons (TCoolTrayIcon::OwnerMinimized); the window hides when one of
+  // them takes it in.
   void Minimized();
   TNotifyEvent OnMinimize;
 
@@ -129,6 +131,10 @@ class TApplication {
   // on top of it.
   void ShowException(const std::string& message);
   std::function<void(const std::exception&)> OnException;
+  // Ends a start that failed: prints the error on the standard error output, shows it as
+  // HandleException does when the toolkit is up, shuts the toolkit down and returns the exit
+  // status, 1.
+  int StartFailed(const std::exception& error) noexcept;
 
  private:
   std::unique_ptr<TApplicationPeer> peer_;

@@ -62,7 +62,8 @@ class TTimerPeer {
   virtual void Set(bool enabled, unsigned intervalMs) = 0;
 };
 
-// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon.
+// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon,
+// and every notification area that comes or goes (HostChanged).
 class TTrayPeer {
  public:
   virtual ~TTrayPeer() = default;
@@ -93,3 +94,6 @@ std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon);
 // maker in place (an empty maker puts CreateTimerPeer back).
 using TTimerPeerMaker = std::function<std::unique_ptr<TTimerPeer>(TTimer&)>;
 void SetTimerPeerMaker(TTimerPeerMaker maker);
+// The same for TCoolTrayIcon's icon and CreateTrayPeer.
+using TTrayPeerMaker = std::function<std::unique_ptr<TTrayPeer>(TCoolTrayIcon&)>;
+void SetTrayPeerMaker(TTrayPeerMaker maker);

@@ -1,22 +1,31 @@
 #include "widgets/TrayIcon.h"
 
-#include "widgets/Forms.h"
+#include "widgets/Dispatch.h"
 #include "widgets/Peers.h"
 
-TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, TForm& owner, const TImageList* iconList)
+namespace {
+TTrayPeerMaker& TrayPeerMaker() {
+  static TTrayPeerMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetTrayPeerMaker(TTrayPeerMaker maker) {
+  TrayPeerMaker() = std::move(maker);
+}
+
+TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList)
     : TComponent(desc.Name),
-      owner_(owner),
       list_(iconList),
       index_(0),
       minimizeToTray_(desc.MinimizeToTray),
-      peer_(CreateTrayPeer(*this)) {
+      peer_(TrayPeerMaker() ? TrayPeerMaker()(*this) : CreateTrayPeer(*this)) {
   if (list_ == nullptr || list_->Count() == 0)
     throw std::logic_error(desc.Name + " has no pictures in " + desc.IconList);
   index_ = desc.IconIndex % list_->Count();
   peer_->SetHint(desc.ShowHint ? desc.Hint : "");
   Show(index_);  // the stored icon is replaced by the first frame before it is ever seen
   peer_->SetVisible(true);
-  if (minimizeToTray_) owner_.OnMinimize = [this] { OwnerMinimized(); };
   if (desc.CycleIcons && desc.CycleInterval > 0) {
     TComponentDesc timer;
     timer.Name = desc.Name + "Cycle";
@@ -31,7 +40,6 @@ TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, TForm& owner, const TIm
 
 TCoolTrayIcon::~TCoolTrayIcon() {
   cycle_.reset();
-  if (minimizeToTray_) owner_.OnMinimize = nullptr;
 }
 
 unsigned TCoolTrayIcon::CycleInterval() const {
@@ -44,17 +52,19 @@ void TCoolTrayIcon::CycleIcon() {
 }
 
 void TCoolTrayIcon::DblClick() {
-  Application->Dispatch(OnDblClick);
+  DispatchEvent(OnDblClick);
+}
+
+void TCoolTrayIcon::HostChanged() {
+  if (!peer_->Available()) DispatchEvent(OnHostGone);
 }
 
 void TCoolTrayIcon::Show(int index) {
   peer_->SetIcon(list_->Image(index));
 }
 
-// Hidden into the icon only where the icon can be seen: without a notification area the form
-// stays minimised as usual, so the window manager can bring it back.
-void TCoolTrayIcon::OwnerMinimized() {
-  if (!peer_->Available()) return;
+bool TCoolTrayIcon::OwnerMinimized() {
+  if (!minimizeToTray_ || !peer_->Available()) return false;
   peer_->SetVisible(true);
-  owner_.Hide();
+  return true;
 }

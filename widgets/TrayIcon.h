@@ -7,7 +7,6 @@
 #include "widgets/FormDesc.h"
 #include "widgets/ImgList.h"
 
-class TForm;
 class TTrayPeer;
 
 // An icon in the notification area, from start to end, animated from an image list. With
@@ -16,7 +15,7 @@ class TTrayPeer;
 class TCoolTrayIcon : public TComponent {
  public:
   // Throws when `iconList` is missing or empty.
-  TCoolTrayIcon(const TComponentDesc& desc, TForm& owner, const TImageList* iconList);
+  TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList);
   ~TCoolTrayIcon() override;
 
   // The frame the icon shows at its next step.
@@ -30,12 +29,19 @@ class TCoolTrayIcon : public TComponent {
   // The user double-clicked the icon: runs OnDblClick through the dispatch point.
   void DblClick();
   TNotifyEvent OnDblClick;
+  // Called by the form that owns the icon when the user has minimised it. Returns whether the
+  // form is to hide into the icon: only with MinimizeToTray, and only where a notification area
+  // shows the icon; otherwise the form stays minimised as usual, for the window manager to
+  // bring back.
+  bool OwnerMinimized();
+  // The notification area came or went: when none is left to show the icon, runs OnHostGone
+  // through the dispatch point (the owning form shows itself again if it was hidden in the icon).
+  void HostChanged();
+  TNotifyEvent OnHostGone;
 
  private:
-  void OwnerMinimized();
   void Show(int index);
 
-  TForm& owner_;
   const TImageList* list_;
   int index_;
   bool minimizeToTray_;

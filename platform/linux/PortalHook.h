@@ -1,7 +1,7 @@
 #pragma once
 
-// The hook the desktop portal platform (platform/portal, CMake option KOLORWART_PORTAL) fills.
-// Without it, NoPortal.cpp answers: the portal is never available.
+// The hook through which the platform choice reaches the desktop portal platform
+// (platform/portal; filled in PortalHook.cpp).
 
 #include <memory>
 

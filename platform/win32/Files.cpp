@@ -19,7 +19,9 @@ struct TFile {
   ~TFile() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
+  // Closes the file now; true when it was open and closed without an error.
   bool Close() {
+    if (handle == INVALID_HANDLE_VALUE) return false;
     const HANDLE h = handle;
     handle = INVALID_HANDLE_VALUE;
     return CloseHandle(h) != FALSE;
@@ -46,7 +48,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
     if (ok && MoveFileExW(temp.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return true;
-    file.Close();
+    file.Close();  // still open when writing failed; closed already when the move failed
     DeleteFileW(temp.c_str());
     return false;
   }

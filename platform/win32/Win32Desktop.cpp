@@ -9,6 +9,8 @@
 
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
+#include "platform/win32/PrimaryButton.h"
+#include "platform/win32/SystemReason.h"
 
 namespace {
 
@@ -69,9 +71,9 @@ class TWin32Desktop : public TDesktop {
     if (!::SetCursorPos(at.X, at.Y))
       throw EScreenError("Cannot move the cursor to " + PointText(at));
   }
-  // The button acts where the cursor is: without MOUSEEVENTF_MOVE the coordinates move nothing.
-  void PressLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN); }
-  void ReleaseLeftButton() override { Button(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP); }
+  // The primary button, pressed or released where the cursor is, as the mouse itself would.
+  void PressLeftButton() override { Send(true); }
+  void ReleaseLeftButton() override { Send(false); }
 
   bool MouseButtonHeld() override {
     for (const int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
@@ -80,10 +82,16 @@ class TWin32Desktop : public TDesktop {
   }
 
  private:
-  static void Button(DWORD flags) {
+  static void Send(bool down) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = PrimaryButtonFlags(GetSystemMetrics(SM_SWAPBUTTON) != 0, down);
+    if (SendInput(1, &input, sizeof input) == 1) return;
+    const std::string reason = SystemReason(GetLastError());
     POINT at{};
     GetCursorPos(&at);
-    mouse_event(flags, static_cast<DWORD>(at.x), static_cast<DWORD>(at.y), 0, 0);
+    throw EScreenError(CannotClickText(TPoint{at.x, at.y}) + ": " +
+                       (reason.empty() ? "the system took no input" : reason));
   }
 };
 

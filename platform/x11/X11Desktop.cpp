@@ -4,31 +4,17 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <bit>
-#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/PointText.h"
+#include "platform/x11/X11Buttons.h"
+#include "platform/x11/X11Colours.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11Monitors.h"
 
 namespace {
-
-// One colour channel of a visual: where it sits in a pixel and how wide it is.
-struct TChannel {
-  unsigned long mask = 0;
-  int shift = 0;
-  unsigned long max = 0;
-
-  explicit TChannel(unsigned long channelMask)
-      : mask(channelMask),
-        shift(channelMask != 0 ? std::countr_zero(channelMask) : 0),
-        max(channelMask >> shift) {}
-
-  std::uint32_t Read(unsigned long pixel) const {
-    if (max == 0) return 0;
-    const unsigned long value = (pixel & mask) >> shift;
-    return static_cast<std::uint32_t>(max == 255 ? value : (value * 255 + max / 2) / max);
-  }
-};
 
 struct TImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
@@ -36,27 +22,25 @@ struct TImageDeleter {
 
 class TX11ScreenDC : public TScreenDC {
  public:
-  TX11ScreenDC(Display* display, Window root, const Visual* visual)
-      : display_(display),
-        root_(root),
-        red_(visual->red_mask),
-        green_(visual->green_mask),
-        blue_(visual->blue_mask) {}
+  TX11ScreenDC(Display* display, const TX11Colours& colours, TX11Monitors& monitors)
+      : display_(display), colours_(colours), monitors_(monitors) {}
 
+  // A pixel no monitor shows is refused like one off the root window: it is nobody's colour.
   TColorRef CopyPixel(TPoint at) override {
-    std::unique_ptr<XImage, TImageDeleter> image(
-        XGetImage(display_, root_, at.X, at.Y, 1, 1, AllPlanes, ZPixmap));
-    if (!image) throw EScreenError(CannotReadPixelText(at));
-    const unsigned long pixel = XGetPixel(image.get(), 0, 0);
-    return red_.Read(pixel) | (green_.Read(pixel) << 8) | (blue_.Read(pixel) << 16);
+    if (!monitors_.Covers(at)) throw EScreenError(CannotReadPixelText(at));
+    TX11ErrorTrap trap(display_);
+    const std::unique_ptr<XImage, TImageDeleter> image(
+        XGetImage(display_, DefaultRootWindow(display_), at.X, at.Y, 1, 1, AllPlanes, ZPixmap));
+    if (!image || trap.Failed()) throw EScreenError(CannotReadPixelText(at));
+    const TColorRef colour = colours_.Of(XGetPixel(image.get(), 0, 0));
+    if (trap.Failed()) throw EScreenError(CannotReadPixelText(at));
+    return colour;
   }
 
  private:
   Display* display_;
-  Window root_;
-  TChannel red_;
-  TChannel green_;
-  TChannel blue_;
+  const TX11Colours& colours_;
+  TX11Monitors& monitors_;
 };
 
 class TX11Desktop : public TDesktop {
@@ -64,7 +48,8 @@ class TX11Desktop : public TDesktop {
   explicit TX11Desktop(Display* display)
       : display_(display),
         root_(DefaultRootWindow(display)),
-        visual_(DefaultVisual(display, DefaultScreen(display))) {
+        colours_(display),
+        monitors_(display) {
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -86,17 +71,39 @@ class TX11Desktop : public TDesktop {
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
-    return std::make_unique<TX11ScreenDC>(display_, root_, visual_);
+    return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_);
   }
 
+  // Where the cursor goes, the click that follows lands: the point names the click's errors.
   void SetCursorPos(TPoint at) override {
-    NeedXTest();
+    clickAt_ = at;
+    NeedXTest(at);
+    TX11ErrorTrap trap(display_);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
-    XFlush(display_);
+    if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
   }
 
-  void PressLeftButton() override { LeftButton(True); }
-  void ReleaseLeftButton() override { LeftButton(False); }
+  // The user's left button, whichever physical button that is now; the release lets go of
+  // the button that was pressed, even should the mapping change in between.
+  void PressLeftButton() override {
+    const TPoint at = ClickPoint();
+    NeedXTest(at);
+    const unsigned button = LeftButtonNumber(display_);
+    if (button == 0)
+      throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
+    SendButton(display_, button, true, at);
+    pressed_ = button;
+  }
+
+  void ReleaseLeftButton() override {
+    const TPoint at = ClickPoint();
+    NeedXTest(at);
+    const unsigned button = pressed_ != 0 ? pressed_ : LeftButtonNumber(display_);
+    if (button == 0)
+      throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
+    pressed_ = 0;
+    SendButton(display_, button, false, at);
+  }
 
  private:
   struct TPointer {
@@ -121,20 +128,24 @@ class TX11Desktop : public TDesktop {
     return pointer;
   }
 
-  void LeftButton(Bool pressed) {
-    NeedXTest();
-    XTestFakeButtonEvent(display_, Button1, pressed, CurrentTime);
-    XFlush(display_);
+  TPoint ClickPoint() {
+    if (!clickAt_) clickAt_ = QueryPointer().at;
+    return *clickAt_;
   }
 
-  void NeedXTest() const {
-    if (!xtest_) throw EScreenError("The X server cannot take clicks: it has no XTEST extension");
+  // Checked once, when the desktop is made: without XTEST the program still captures, and
+  // each click says why it cannot happen.
+  void NeedXTest(TPoint at) const {
+    if (!xtest_) throw EScreenError(CannotClickText(at) + ": the X server has no XTEST extension");
   }
 
   Display* display_;
   Window root_;
-  const Visual* visual_;
+  TX11Colours colours_;
+  TX11Monitors monitors_;
   bool xtest_ = false;
+  std::optional<TPoint> clickAt_;
+  unsigned pressed_ = 0;  // the physical button pressed and not yet released
 };
 
 }  // namespace

@@ -4,12 +4,15 @@
 //   TrayFramesMask.bmp  their 1-bit transparency mask (1: transparent)
 //   Kolorwart.ico       the 32 x 32, 16-colour application icon
 //   Kolorwart.png       the same picture for Linux desktops
+//   icons/N/kolorwart.png  the emblem smoothly drawn at N x N (16, 32, 48, 256) for the
+//                       desktop's icon theme (hicolor)
 // Every frame shows a green disc with a yellow hand from its centre to its rim and a darker
 // olive trace just behind the hand's tip; frame by frame the hand turns clockwise a sixteenth
 // of a turn, pointing up in frame 0, right in frame 4, down in 8 and left in 12.
 //
 // Usage: make_icons OUTPUT_FOLDER
 
+#include <QDir>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -130,6 +133,60 @@ TPicture AppIcon() {
     }
   }
   return picture;
+}
+
+// The emblem's colour at (px, py), measured from its centre in units of the 32-pixel icon: the
+// three blades and the hub of AppIcon, as a shape rather than pixels, for any size.
+TRgba EmblemAt(double px, double py) {
+  const auto inBlade = [](double x, double y) {
+    const double r = std::hypot(x, y);
+    const double a = std::atan2(x, -y);
+    for (int blade = 0; blade < 3; ++blade) {
+      const double off =
+          std::abs(std::remainder(a - blade * 2 * std::numbers::pi / 3, 2 * std::numbers::pi));
+      if (r < 15.0 && off < 0.25 + r / 28.0) return true;
+    }
+    return false;
+  };
+  const double r = std::hypot(px, py);
+  if (r < 4.5) return r > 3.5 ? kBlack : kYellow;
+  if (inBlade(px, py)) return kYellow;
+  if (r >= 15.8) return kTransparent;
+  // The outline: within one unit of a blade.
+  for (const double reach : {0.5, 1.0})
+    for (int step = 0; step < 24; ++step) {
+      const double angle = step * 2 * std::numbers::pi / 24;
+      if (inBlade(px + reach * std::cos(angle), py + reach * std::sin(angle))) return kBlack;
+    }
+  return kTransparent;
+}
+
+// The emblem at side x side pixels, each pixel the mean of 8 x 8 samples.
+QImage HicolorIcon(int side) {
+  constexpr int kSamples = 8;
+  QImage image(side, side, QImage::Format_ARGB32);
+  const double unit = 32.0 / side;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const TRgba p = EmblemAt((x + (sx + 0.5) / kSamples) * unit - 16.0,
+                                   (y + (sy + 0.5) / kSamples) * unit - 16.0);
+          if (!p.opaque) continue;
+          r += p.r;
+          g += p.g;
+          b += p.b;
+          a += 1;
+        }
+      const auto channel = [a](double sum) { return static_cast<int>(std::lround(sum / a)); };
+      image.setPixel(x, y,
+                     a == 0
+                         ? qRgba(0, 0, 0, 0)
+                         : qRgba(channel(r), channel(g), channel(b),
+                                 static_cast<int>(std::lround(255 * a / (kSamples * kSamples)))));
+    }
+  return image;
 }
 
 void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -278,7 +335,13 @@ int main(int argc, char** argv) {
             BmpFile(Dib(strip, 1, {{0, 0, 0, true}, {255, 255, 255, true}}, 64, false), 2)) &&
       Write(folder + "/Kolorwart.ico", IcoFile(Dib(icon, 4, kSixteen, 64, true), 32, 16)) &&
       png.save(QString::fromStdString(folder + "/Kolorwart.png"), "PNG");
-  if (!written) {
+  bool hicolorWritten = true;
+  for (const int side : {16, 32, 48, 256}) {
+    const QString dir = QString::fromStdString(folder) + QStringLiteral("/icons/%1").arg(side);
+    hicolorWritten = hicolorWritten && QDir().mkpath(dir) &&
+                     HicolorIcon(side).save(dir + QStringLiteral("/kolorwart.png"), "PNG");
+  }
+  if (!written || !hicolorWritten) {
     std::fprintf(stderr, "make_icons: cannot write into %s\n", folder.c_str());
     return 1;
   }

@@ -26,13 +26,25 @@ functions=$(xprop -id "$info" _MOTIF_WM_HINTS | awk -F'[ ,=]+' '{print $3}')
 [ $((functions & 0x20)) = 0 ] || fail "INFO can be closed from its title bar (functions $functions)"
 
 echo "the main window takes no input meanwhile"
-xdotool mousemove $((mx + 70)) $((my + menu + 52)) click 1  # on "Pobierz wsp. i kolor"
+# INFO opens over the main window: move it aside, so that the click reaches the main window's
+# "Pobierz wsp. i kolor" and only the modality can stop it.
+xdotool windowmove "$info" 700 300
+wait_until 5 bash -c "[ \"\$(xwininfo -id $info | awk '/Absolute upper-left X/ {print \$NF}')\" -ge 700 ]" ||
+  fail "INFO could not be moved aside"
+xdotool mousemove $((mx + 70)) $((my + menu + 52))
+# The window under the pointer is the main window's frame, with the main window inside it.
+under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
+xwininfo -tree -id "$under" | grep -ciw "$(printf '0x%x' "$main")" >/dev/null ||
+  fail "the pointer is over window $under, not over the main window"
+xdotool click 1
 sleep 0.5
 [ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 
 echo "Enter closes INFO; it opens again and Space closes it"
 xdotool key Return
 no_window_named INFO || fail "Enter did not close INFO"
+# The program takes events in order: with INFO closed, the click has surely been dealt with.
+[ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 open_info >/dev/null
 xdotool key space
 no_window_named INFO || fail "Space did not close INFO"

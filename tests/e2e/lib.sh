@@ -134,3 +134,45 @@ wait_for_presses() {
   done
   return 1
 }
+
+# button_events: xev's button events so far, one a line: "press|release BUTTON TIME X,Y", with
+# the X server's time in milliseconds and the pointer's position on the screen.
+button_events() {
+  awk '/^ButtonPress/ { kind = "press" }
+       /^ButtonRelease/ { kind = "release" }
+       kind != "" && match($0, /time [0-9]+/) { time = substr($0, RSTART + 5, RLENGTH - 5) }
+       kind != "" && match($0, /root:\([-0-9]+,[-0-9]+\)/) { at = substr($0, RSTART + 6, RLENGTH - 7) }
+       kind != "" && match($0, /button [0-9]+/) {
+         print kind, substr($0, RSTART + 7, RLENGTH - 7), time, at; kind = "" }' "$events"
+}
+
+# last_leave_before_press: the time of the last LeaveNotify xev reported before its first button
+# press.
+last_leave_before_press() {
+  awk '/^LeaveNotify/ { leave = 1; next }
+       /^ButtonPress/ { exit }
+       leave && match($0, /time [0-9]+/) { time = substr($0, RSTART + 5, RLENGTH - 5); leave = 0 }
+       END { if (time == "") exit 1; print time }' "$events"
+}
+
+# left_clicks_at X Y: prints the time of each press when every button event xev has reported
+# is a left press followed by its release, both at (X, Y); otherwise says what came and fails.
+left_clicks_at() {
+  button_events | awk -v at="$1,$2" '
+    NR % 2 == 1 && ($1 != "press" || $2 != 1 || $4 != at) { bad = "event " NR ": " $0 }
+    NR % 2 == 0 && ($1 != "release" || $2 != 1 || $4 != at || $3 < time) { bad = "event " NR ": " $0 }
+    { time = $3; if (NR % 2 == 1) times = times $3 "\n" }
+    END {
+      if (NR % 2 == 1 && bad == "") bad = "a press with no release: " $0
+      if (bad != "") { print "not a left click at " at ", " bad > "/dev/stderr"; exit 1 }
+      printf "%s", times }'
+}
+
+# gaps_within PERIOD_MS: whether each gap between the times on standard input (milliseconds,
+# one a line) is within 15 % of PERIOD_MS; prints the gaps.
+gaps_within() {
+  awk -v period="$1" 'NR > 1 { gap = $1 - last; gaps = gaps " " gap
+                               if (gap < period * 0.85 || gap > period * 1.15) bad = 1 }
+                      { last = $1 }
+                      END { print "gaps between clicks (ms):" gaps; exit bad }'
+}

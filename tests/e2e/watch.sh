@@ -14,27 +14,39 @@ px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
 start "$program"
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
 
-echo "capture a point on xev, set 1 second and press Start"
+echo "capture a point on xev, set 1 second, move the mouse away and press Start"
 xdotool mousemove "$px" "$py" key Return
 wait_for_pixel "$HOME/myfile.bmp" ffffff || fail "the capture did not take xev's white"
 xdotool key Tab Tab ctrl+a type 1
-xdotool key Tab Tab Return  # to the capture button, then to Start
-xdotool mousemove 40 900    # the user moves the mouse away
-sleep 0.6
-[ "$(presses)" = 0 ] || fail "a click came before one full period had passed"
+xdotool key Tab Tab         # to the capture button, then to Start
+xdotool mousemove 40 900    # xev notes when the pointer leaves it: just before Start
+xdotool key Return
 
-echo "each period clicks the point once, with the left button, and leaves the pointer there"
-wait_for_presses 2 5 || fail "xev received $(presses) presses in 5 s"
-sleep 0.4
-[ "$(presses)" = 2 ] || fail "$(presses) presses after two periods"
-grep -A4 '^ButtonPress' "$events" | grep -q 'button 1,' || fail "not the left button"
-[ "$(grep -c '^ButtonRelease' "$events")" -ge 1 ] || fail "no button release"
-grep -A4 '^ButtonPress' "$events" | grep -q "root:($px,$py)" || fail "clicked elsewhere than ($px,$py)"
+echo "the clicks come, and leave the pointer on the point"
+wait_for_presses 3 8 || fail "xev received $(presses) presses in 8 s: $(button_events | tr '\n' ';')"
 [ "$(xdotool getmouselocation --shell | head -2 | tr '\n' ' ')" = "X=$px Y=$py " ] ||
   fail "the pointer is not left on the point"
 
 echo "Stop ends the clicks"
+# A click on xev gives it the focus (the window manager focuses on click), so Stop is pressed
+# just after a click, with a period to go before the next.
+wait_for_presses $(($(presses) + 1)) 3 || fail "the clicks stopped before Stop"
 xdotool windowactivate --sync "$main" key Return
-sleep 0.2
-stays_put 2.5 presses || fail "clicks went on after Stop"
+# A tick may still come while the key is on its way; after that, no 1.5 s (a period and a half)
+# may pass with a click in it.
+stopped=no
+for _ in 1 2 3; do stays_put 1.5 presses && stopped=yes && break; done
+if [ "$stopped" = no ]; then
+  grep -q '^KeyPress' "$events" && fail "the Return meant for Stop went to xev, not to the program"
+  fail "clicks went on after Stop"
+fi
+
+echo "each click was a left press and release on the point, one period apart, the first one a full"
+echo "period after Start (times from xev's events)"
+left_clicks_at "$px" "$py" >"$HOME/press-times" || fail "the clicks are not as they should be"
+leave=$(last_leave_before_press) || fail "xev did not see the pointer leave before Start"
+first=$(head -1 "$HOME/press-times")
+echo "the first click $((first - leave)) ms after the pointer left xev"
+[ $((first - leave)) -ge 990 ] || fail "a click came before one full period had passed"
+gaps_within 1000 <"$HOME/press-times" || fail "the clicks did not come one second apart"
 echo "PASS"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/Unit1.h"
+#include "platform/Desktop.h"
 #include "widgets/Forms.h"
 
 namespace {
@@ -53,7 +54,11 @@ int main(int argc, char** argv) {
   for (int tick = 0; tick < ticks; ++tick) {
     const bool match = tick % 2 == 0;
     WatchColor = match ? shown : shown ^ 1;  // one unit off in red: no click
-    Form1->Timer1->Timer();                  // the tick, through the dispatch point
+    // A tick clicks nothing while a button is down. At 2 ms a tick can come before the window
+    // manager has replayed the previous click's release through its button grab; wait for that,
+    // as a real period always does, so that every matching tick must click.
+    for (int wait = 0; wait < 2000 && Desktop().MouseButtonHeld(); ++wait) usleep(100);
+    Form1->Timer1->Timer();  // the tick, through the dispatch point
     if (match) ++matching;
     if (tick % 64 == 0) Application->ProcessMessages();
     if (pause > 0) usleep(static_cast<useconds_t>(pause));

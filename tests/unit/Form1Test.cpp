@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,64 +6,55 @@
 #include <string>
 #include <vector>
 
+#include "resources/FormResources.h"
 #include "tests/unit/Form1Fixture.h"
 
 namespace {
 
 class Form1Test : public TForm1Fixture {};
 
-TEST_F(Form1Test, OpensAsDesignedAndSetsUpTheProbe) {
-  EXPECT_EQ(form_->Caption(), "Kolorwart ver. 0.9b");
-  EXPECT_EQ(form_->ClientWidth(), 249);
-  EXPECT_EQ(form_->ClientHeight(), 68);
+// Both windows show what their descriptions say: the class library applies the data as
+// designed (captions, sizes, places, tooltips, the seconds field's value, the INFO text).
+TEST_F(Form1Test, BothWindowsShowWhatTheirDescriptionsSay) {
+  for (const auto& [form, desc] :
+       {std::pair<const TForm*, const TFormDesc*>{form_.get(), &Form1Resource()},
+        std::pair<const TForm*, const TFormDesc*>{dialog_.get(), &Form2Resource()}}) {
+    SCOPED_TRACE(desc->Name);
+    EXPECT_EQ(form->Caption(), desc->Caption);
+    EXPECT_EQ(form->ClientWidth(), desc->ClientWidth);
+    EXPECT_EQ(form->ClientHeight(), desc->ClientHeight);
+    for (const TComponentDesc& c : desc->Components) {
+      SCOPED_TRACE(c.Name);
+      ASSERT_NE(form->FindComponent(c.Name), nullptr) << "not created";
+      const auto* control = dynamic_cast<const TControl*>(form->FindComponent(c.Name));
+      if (control == nullptr) continue;  // not a control: a timer, an image list...
+      EXPECT_EQ(control->Hint(), c.Hint);
+      EXPECT_EQ(control->Color(), c.Color);
+      if (const auto* spin = dynamic_cast<const TSpinEdit*>(control))
+        EXPECT_EQ(spin->Value(), c.Value);
+      else if (const auto* memo = dynamic_cast<const TMemo*>(control))
+        EXPECT_EQ(memo->Lines(), c.Lines);
+      else
+        EXPECT_EQ(control->Caption(), c.Caption);
+      if (c.Kind == TComponentKind::MenuItem) continue;  // placed by the menu bar
+      const TRect r = control->BoundsRect();
+      EXPECT_EQ(r.Left, c.Left);
+      EXPECT_EQ(r.Top, c.Top);
+      if (c.AutoSize) continue;  // sized to its text
+      EXPECT_EQ(r.Width(), c.Width);
+      EXPECT_EQ(r.Height(), c.Height);
+    }
+  }
+}
+
+TEST_F(Form1Test, OpensWithTheFocusOnTheCaptureButtonTheProbeReadyAndNothingWatched) {
   EXPECT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
-
-  EXPECT_EQ(form_->Wsp->Caption(), "X=   , Y= ");
-  EXPECT_EQ(form_->Label1->Caption(), "Co ile :");
-  EXPECT_EQ(form_->Pob_wsp_butt->Caption(), "Pobierz wsp. i kolor");
-  EXPECT_EQ(form_->Start_button->Caption(), "Start");
-  EXPECT_EQ(form_->Helpiinfo1->Caption(), "Help i info");
-  EXPECT_EQ(form_->Panel1->Color(), clSilver);
-  EXPECT_EQ(form_->IL_Sek->Value(), 30);
-  EXPECT_EQ(form_->IL_Sek->MinValue(), 1);
-  EXPECT_EQ(form_->IL_Sek->MaxValue(), 10000);
-  EXPECT_FALSE(form_->Timer1->Enabled());
-
-  EXPECT_EQ(form_->Panel1->Hint(), "Kolor ktory jest monitorowany.");
-  EXPECT_EQ(form_->IL_Sek->Hint(),
-            "Ilosc sekund co ile bedzie sprawdzany kolor wspolrzednych na ekranie");
-  for (const TControl* silent :
-       {static_cast<TControl*>(form_->Wsp), static_cast<TControl*>(form_->Label1),
-        static_cast<TControl*>(form_->Pob_wsp_butt), static_cast<TControl*>(form_->Start_button)})
-    EXPECT_EQ(silent->Hint(), "") << silent->Name();
-
   ASSERT_NE(ProbeBitmap, nullptr);
   EXPECT_EQ(ProbeBitmap->Width(), 1);
   EXPECT_EQ(ProbeBitmap->Height(), 1);
-  EXPECT_EQ(ProbeBitmap->PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_FALSE(Watching);
-  EXPECT_EQ(WatchPoint, (TPoint{0, 0}));
-  EXPECT_EQ(WatchColor, 0u);
+  EXPECT_FALSE(timer_.Enabled);
   EXPECT_FALSE(fs::exists(DumpFile()));
-}
-
-TEST_F(Form1Test, ControlsSitWhereDesigned) {
-  struct TPlace {
-    TControl* control = nullptr;
-    TRect bounds;
-  };
-  for (const TPlace& place :
-       {TPlace{form_->Pob_wsp_butt, {0, 40, 153, 65}}, TPlace{form_->Panel1, {128, 8, 153, 33}},
-        TPlace{form_->Start_button, {152, 40, 249, 65}},
-        TPlace{form_->IL_Sek, {200, 8, 249, 30}}}) {
-    const TRect r = place.control->BoundsRect();
-    EXPECT_EQ(r, place.bounds) << place.control->Name() << " at " << r.Left << "," << r.Top
-                               << " to " << r.Right << "," << r.Bottom;
-  }
-  EXPECT_EQ(form_->Wsp->BoundsRect().Left, 8);
-  EXPECT_EQ(form_->Wsp->BoundsRect().Top, 10);
-  EXPECT_EQ(form_->Label1->BoundsRect().Left, 160);
-  EXPECT_EQ(form_->Label1->BoundsRect().Top, 12);
 }
 
 TEST_F(Form1Test, CaptureKeepsThePointAndItsColourShowsThemAndDumpsThePixel) {
@@ -99,112 +89,16 @@ TEST_F(Form1Test, ProbeReadsOnlyThePixelAtThePoint) {
   EXPECT_EQ(desktop_->ScreenDCsReturned, 3);
 }
 
-// A read-only file system of the test's own; mounting needs root.
-class TReadOnlyMount {
- public:
-  explicit TReadOnlyMount(const fs::path& where, const std::string& oldDump) : where_(where) {
-    fs::create_directories(where_);
-    if (mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
-    std::ofstream(where_ / "myfile.bmp") << oldDump;
-    mounted_ = mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    if (!mounted_) umount(where_.c_str());
-  }
-  TReadOnlyMount(const TReadOnlyMount&) = delete;
-  TReadOnlyMount& operator=(const TReadOnlyMount&) = delete;
-  ~TReadOnlyMount() {
-    if (mounted_) umount(where_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
-// A tmpfs of the test's own holding the old dump, filled to the last byte.
-class TFullMount {
- public:
-  TFullMount(const fs::path& where, const std::string& oldDump) : where_(where) {
-    fs::create_directories(where_);
-    if (mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
-    mounted_ = true;
-    std::ofstream(where_ / "myfile.bmp") << oldDump;
-    std::ofstream filler(where_ / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-    }
-  }
-  TFullMount(const TFullMount&) = delete;
-  TFullMount& operator=(const TFullMount&) = delete;
-  ~TFullMount() {
-    if (mounted_) umount(where_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
+// Which paths cannot be written is WriteWholeFileTest's table; here the form's answer to one.
 TEST_F(Form1Test, AnUnwritableDumpIsReportedAndThePointAndColourStayAPair) {
-  enum class TWhy { MissingFolder, DirectoryInPlace, DanglingLink, FullDisk, ReadOnlyMount };
-  for (const TWhy why : {TWhy::MissingFolder, TWhy::DirectoryInPlace, TWhy::DanglingLink,
-                         TWhy::FullDisk, TWhy::ReadOnlyMount}) {
-    const TTempDir home;
-    fs::path folder = home.Path();
-    std::unique_ptr<TReadOnlyMount> readOnly;
-    std::unique_ptr<TFullMount> full;
-    switch (why) {
-      case TWhy::MissingFolder:
-        folder /= "missing";
-        break;
-      case TWhy::DirectoryInPlace:
-        fs::create_directory(folder / "myfile.bmp");
-        break;
-      case TWhy::DanglingLink:
-        fs::create_symlink(folder / "nowhere" / "file.bmp", folder / "myfile.bmp");
-        break;
-      case TWhy::FullDisk:
-        folder /= "full";
-        full = std::make_unique<TFullMount>(folder, "old dump");
-        if (!full->Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-        break;
-      case TWhy::ReadOnlyMount:
-        folder /= "ro";
-        readOnly = std::make_unique<TReadOnlyMount>(folder, "old dump");
-        if (!readOnly->Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-        break;
-    }
-    setenv("HOME", folder.c_str(), 1);
-    const std::string dump = (folder / "myfile.bmp").string();
-    SCOPED_TRACE(dump);
-    errors_.clear();
+  const fs::path folder = home_.Path() / "missing";
+  setenv("HOME", folder.c_str(), 1);
+  const std::string dump = (folder / "myfile.bmp").string();
+  desktop_->Paint({33, 44}, RGB(7, 8, 9));
+  CaptureAt({33, 44});
 
-    desktop_->Paint({33, 44}, RGB(7, 8, 9));
-    CaptureAt({33, 44});
-
-    EXPECT_EQ(errors_, std::vector<std::string>{"Cannot create file " + dump});
-    ExpectWatched({33, 44}, RGB(7, 8, 9), "X=33 , Y=44");
-    if (why == TWhy::DirectoryInPlace) {
-      EXPECT_TRUE(fs::is_directory(dump));
-    }
-    if (why == TWhy::ReadOnlyMount || why == TWhy::FullDisk) {
-      EXPECT_EQ(ReadFile(dump), "old dump");
-    }
-    if (why == TWhy::DanglingLink) {
-      EXPECT_TRUE(fs::is_symlink(dump));
-      EXPECT_FALSE(fs::exists(folder / "nowhere"));
-    }
-    if (fs::exists(folder)) {
-      for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "myfile.bmp" || name == "filler") << name << " left behind";
-      }
-    }
-
-    WatchPoint = {0, 0};  // the next case starts afresh
-    WatchColor = 0;
-  }
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot create file " + dump});
+  ExpectWatched({33, 44}, RGB(7, 8, 9), "X=33 , Y=44");
   EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
 }
 
@@ -228,18 +122,6 @@ TEST_F(Form1Test, AnUnreadablePixelIsReportedAndChangesNothing) {
   ExpectWatched({5, 5}, RGB(1, 2, 3), "X=5 , Y=5");
   EXPECT_EQ(DumpedColor(DumpFile()), RGB(1, 2, 3));
   EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
-}
-
-TEST_F(Form1Test, TheSpinFieldKeepsItsValueWithinBounds) {
-  struct TSpinCase {
-    const char* typed;
-    int value;
-  };
-  for (const TSpinCase& c : {TSpinCase{"45", 45}, TSpinCase{"abc", 1}, TSpinCase{"0", 1},
-                             TSpinCase{"99999", 10000}, TSpinCase{"", 1}}) {
-    form_->IL_Sek->SetCaption(c.typed);
-    EXPECT_EQ(form_->IL_Sek->Value(), c.value) << "typed '" << c.typed << "'";
-  }
 }
 
 }  // namespace

@@ -1,11 +1,33 @@
-// The tray frames as drawn, and the tray icon component on the main window.
+// The tray frames as drawn, and the tray icon component on the main window, with a scripted
+// notification area under it.
 
+#include <QApplication>
+#include <QWidget>
 #include <cmath>
 #include <numbers>
 
 #include "tests/unit/Form1Fixture.h"
 
 namespace {
+
+// A notification area that records what the icon shows; `Available` says whether one is there.
+struct TScriptedTrayState {
+  bool Available = true;
+  bool Visible = false;
+  const TImage* Icon = nullptr;
+};
+
+class TScriptedTray : public TTrayPeer {
+ public:
+  explicit TScriptedTray(TScriptedTrayState& state) : state_(state) {}
+  void SetIcon(const TImage& image) override { state_.Icon = &image; }
+  void SetHint(const std::string& /*hint*/) override {}
+  void SetVisible(bool visible) override { state_.Visible = visible; }
+  bool Available() const override { return state_.Available; }
+
+ private:
+  TScriptedTrayState& state_;
+};
 
 constexpr std::uint32_t kYellow = 0xFFFFFF00;  // 0xAARRGGBB
 constexpr double kCentre = 8.0;
@@ -32,7 +54,30 @@ double AngleBetween(double a, double b) {
   return std::abs(std::remainder(a - b, 360.0));
 }
 
-class TrayIconTest : public TForm1Fixture {};
+class TrayIconTest : public TForm1Fixture {
+ protected:
+  void SetUp() override {
+    SetTrayPeerMaker([this](TCoolTrayIcon&) { return std::make_unique<TScriptedTray>(tray_); });
+    TForm1Fixture::SetUp();
+  }
+  void TearDown() override {
+    TForm1Fixture::TearDown();
+    SetTrayPeerMaker({});
+  }
+
+  // The user minimises the main window: the toolkit's window is minimised, and the program
+  // hears of it as it would from the window manager.
+  void MinimiseAsTheUserDoes() {
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == "Kolorwart ver. 0.9b") window = top;
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    Application->ProcessMessages();
+  }
+
+  TScriptedTrayState tray_;
+};
 
 TEST_F(TrayIconTest, TheFramesShowADiscWithAHandTurningClockwise) {
   const TImageList& frames = *form_->ImageList4;
@@ -78,28 +123,36 @@ TEST_F(TrayIconTest, TheIconStartsAtFrameFourteenAndAdvancesEveryTwoHundredMilli
   EXPECT_TRUE(cycle.Enabled);
   EXPECT_EQ(cycle.Interval, 200u);
 
-  std::vector<int> next;
+  EXPECT_TRUE(tray_.Visible);
+  EXPECT_EQ(tray_.Icon, &form_->ImageList4->Image(14)) << "the first frame shows from the start";
+
+  std::vector<int> shown;
   for (int step = 0; step < 4; ++step) {
     form_->CoolTrayIcon1->CycleIcon();
-    next.push_back(icon.IconIndex());
+    for (int i = 0; i < form_->ImageList4->Count(); ++i)
+      if (tray_.Icon == &form_->ImageList4->Image(i)) shown.push_back(i);
   }
-  EXPECT_EQ(next, (std::vector<int>{15, 0, 1, 2}));
+  EXPECT_EQ(shown, (std::vector<int>{14, 15, 0, 1}));
+  EXPECT_EQ(icon.IconIndex(), 2);
   EXPECT_FALSE(timer_.Enabled) << "the animation is not the watch timer";
 }
 
-TEST_F(TrayIconTest, ADoubleClickShowsTheWindowAgain) {
-  form_->Hide();
-  ASSERT_FALSE(form_->Visible());
-  form_->CoolTrayIcon1->DblClick();
-  EXPECT_TRUE(form_->Visible());
-  EXPECT_EQ(form_->Caption(), "Kolorwart ver. 0.9b");
+TEST_F(TrayIconTest, MinimisingHidesTheWindowIntoTheIconAndADoubleClickBringsItBack) {
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    MinimiseAsTheUserDoes();
+    EXPECT_FALSE(form_->Visible()) << "the window did not hide into the icon";
+    EXPECT_TRUE(tray_.Visible);
+    form_->CoolTrayIcon1->DblClick();
+    EXPECT_TRUE(form_->Visible());
+  }
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(TrayIconTest, WithoutANotificationAreaMinimisingDoesNotHideTheWindow) {
-  form_->Minimized();  // as the window layer reports it; offscreen there is no tray
-  Application->ProcessMessages();
-  EXPECT_TRUE(form_->Visible());
+  tray_.Available = false;
+  MinimiseAsTheUserDoes();
+  EXPECT_TRUE(form_->Visible()) << "a window hidden with no icon to show could not come back";
 }
 
 }  // namespace

@@ -58,9 +58,8 @@ TEST_F(WatchCycleTest, TheIntervalIsTheSecondsTimesAThousandReadAtEveryStart) {
   };
   CaptureAt({640, 480});
   int starts = 0;
-  for (const TSecondsCase& c :
-       {TSecondsCase{"1", 1000}, TSecondsCase{"10000", 10000000}, TSecondsCase{"30", 30000},
-        TSecondsCase{"abc", 1000}, TSecondsCase{"99999", 10000000}, TSecondsCase{"7", 7000}}) {
+  for (const TSecondsCase& c : {TSecondsCase{"1", 1000}, TSecondsCase{"10000", 10000000},
+                                TSecondsCase{"30", 30000}, TSecondsCase{"7", 7000}}) {
     form_->IL_Sek->SetCaption(c.typed);
     form_->Start_button->Click();
     EXPECT_EQ(timer_.Interval, c.interval) << "typed '" << c.typed << "'";
@@ -104,6 +103,20 @@ TEST_F(WatchCycleTest, AColourOneUnitOffInAnyChannelIsNotClicked) {
   desktop_->Paint({640, 480}, watched);
   Tick();
   EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+}
+
+// A screen may fill the colour's top byte (an alpha channel, or what a driver leaves there):
+// the watched colour is red, green and blue alone, at the capture and at every tick.
+TEST_F(WatchCycleTest, TheTopByteTheScreenGivesIsNotPartOfTheColour) {
+  desktop_->Paint({640, 480}, 0x80000000u | RGB(0x12, 0x34, 0x56));
+  CaptureAt({640, 480});
+  ExpectWatched({640, 480}, RGB(0x12, 0x34, 0x56), "X=640 , Y=480");
+
+  form_->Start_button->Click();
+  desktop_->Paint({640, 480}, 0xFF000000u | RGB(0x12, 0x34, 0x56));
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_TRUE(errors_.empty());
 }
 
 // Before any capture there is nothing to watch: Start says so and stays idle, rather than

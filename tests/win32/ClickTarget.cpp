@@ -1,24 +1,53 @@
-// A test window for the Windows end-to-end test: 200 x 200, filled with RGB(0x20, 0x40, 0xA0),
-// titled "ClickTarget N" where N counts the left-button presses it has received.
+// A test window for the Windows end-to-end tests, filled with RGB(0x20, 0x40, 0xA0) but for its
+// black top-left pixel, and titled "ClickTarget N", where N counts the left-button presses it
+// has received.
+//
+// Usage: click_target [LOG [X Y]]
+//   LOG   a file that gets one line per left-button event, "press MS X Y" or "release MS X Y":
+//         the event's own time (GetMessageTime, milliseconds) and where it hit the window
+//   X Y   a 200 x 200 window without a frame with its top-left pixel at X, Y, instead of a
+//         framed one at 700, 300
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-int clicks = 0;
+int presses = 0;
+FILE* eventLog = nullptr;
 
 void ShowCount(HWND window) {
-  SetWindowTextW(window, (L"ClickTarget " + std::to_wstring(clicks)).c_str());
+  SetWindowTextW(window, (L"ClickTarget " + std::to_wstring(presses)).c_str());
+}
+
+void Note(const char* what, LPARAM at) {
+  if (eventLog == nullptr) return;
+  std::fprintf(eventLog, "%s %lu %d %d\n", what, static_cast<unsigned long>(GetMessageTime()),
+               static_cast<int>(static_cast<short>(LOWORD(at))),
+               static_cast<int>(static_cast<short>(HIWORD(at))));
+  std::fflush(eventLog);
 }
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
-      ++clicks;
+      ++presses;
+      Note("press", lParam);
       ShowCount(window);
       return 0;
+    case WM_LBUTTONUP:
+      Note("release", lParam);
+      return 0;
+    case WM_PAINT: {  // the top-left pixel is black, as a bare screen's corner often is
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      SetPixelV(dc, 0, 0, RGB(0, 0, 0));
+      EndPaint(window, &paint);
+      return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -30,6 +59,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc >= 2) eventLog = _wfopen(argv[1], L"wb");
   HBRUSH fill = CreateSolidBrush(RGB(0x20, 0x40, 0xA0));
   WNDCLASSW type{};
   type.lpfnWndProc = TargetProc;
@@ -38,14 +70,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   type.lpszClassName = L"ClickTarget";
   RegisterClassW(&type);
+  DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  int x = 700;
+  int y = 300;
   RECT r{0, 0, 200, 200};
-  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window =
-      CreateWindowW(L"ClickTarget", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 300,
-                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+  if (argc >= 4) {
+    style = WS_POPUP | WS_VISIBLE;
+    x = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+    y = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+  } else {
+    AdjustWindowRect(&r, style, FALSE);
+  }
+  LocalFree(argv);
+  HWND window = CreateWindowW(L"ClickTarget", L"", style, x, y, r.right - r.left, r.bottom - r.top,
+                              nullptr, nullptr, instance, nullptr);
   ShowCount(window);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  if (eventLog != nullptr) std::fclose(eventLog);
   DeleteObject(fill);
   return 0;
 }

@@ -15,6 +15,17 @@ for text in 0.9.1.1 "Monitorowanie przyciskow" Kolorwart.exe; do
   strings -el "$program" | grep -q "$text" || fail "no '$text' in the version record"
 done
 
+# wine_window TITLE [SECONDS]: window_named, asked again while wine's short-lived helper
+# windows make xdotool's search give up early.
+wine_window() {
+  local until=$((SECONDS + ${2:-30})) id
+  while [ $SECONDS -lt $until ]; do
+    id=$(window_named "$1" $((until - SECONDS))) && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
 drive_d=$HOME/drive-d
 mkdir -p "$drive_d"
 map_d() { ln -sfn "$drive_d" "$WINEPREFIX/dosdevices/d:"; }
@@ -22,13 +33,18 @@ unmap_d() { rm -f "$WINEPREFIX/dosdevices/d:"; }
 map_d
 dump=$drive_d/myfile.bmp
 
-start wine "$target_program"
-target=$(window_named 'ClickTarget [0-9]+' 30) || fail "the click target did not open"
+# The click target covers the screen's top-left corner, 0,0 to 199,199; the pixel at 0,0 is
+# black, the colour a fresh program watches for.
+target_log=$HOME/target.log
+# shellcheck source=tests/win32/target-log.sh
+. "$here/target-log.sh"
+start wine "$target_program" "Z:$target_log" 0 0
+target=$(wine_window 'ClickTarget [0-9]+' 30) || fail "the click target did not open"
 read -r tx ty < <(window_origin "$target")
-clicks() { xdotool getwindowname "$target" | awk '{print $2}'; }
+[ "$tx $ty" = "0 0" ] || fail "the click target is at $tx,$ty, not at 0,0"
 
 start wine "$program"
-main=$(window_named 'Kolorwart ver. 0.9b' 30) || fail "Kolorwart.exe did not open its window"
+main=$(wine_window 'Kolorwart ver. 0.9b' 30) || fail "Kolorwart.exe did not open its window"
 read -r mx my < <(window_origin "$main")
 read -r width height < <(window_size "$main")
 menu=$((height - 68))
@@ -37,14 +53,24 @@ echo "the window has a client area of 249 x 68 below its menu bar"
 [ "$width" = 249 ] || fail "window width $width, not 249"
 [ "$menu" -ge 12 ] && [ "$menu" -le 40 ] || fail "height $height leaves $menu px for the menu bar"
 
+echo "Start before any capture: an error box, and no click at 0,0"
+xdotool windowactivate --sync "$main" key Tab Tab ctrl+a type 1
+xdotool key Tab Tab Return
+window_named Kolorwart 10 >/dev/null || fail "no error box for Start before a capture"
+xdotool key Return
+no_window_named Kolorwart 10 || fail "Enter did not close the error box"
+sleep 2.5
+[ "$(target_presses)" = 0 ] || fail "Start before a capture clicked 0,0 $(target_presses) times"
+
 echo "Enter captures the pixel under the pointer into d:\\myfile.bmp"
 xdotool mousemove $((tx + 100)) $((ty + 100))
-xdotool windowactivate --sync "$main" key Return
+xdotool windowactivate --sync "$main" key shift+Tab Return
 wait_for_pixel "$dump" 2040a0 10 || fail "d:\\myfile.bmp holds '$(bmp_pixel "$dump")'"
 
 echo "with d: unmapped, the error box appears and the capture still holds"
 unmap_d
 rm -f "$dump"
+xdotool mousemove $((tx + 50)) $((ty + 150))
 xdotool key Return
 window_named Kolorwart 10 >/dev/null || fail "no error box"
 xdotool key Return
@@ -52,16 +78,14 @@ no_window_named Kolorwart 10 || fail "Enter did not close the error box"
 [ ! -e "$dump" ] || fail "a dump was written with d: unmapped"
 map_d
 
-echo "Start with 1 second clicks the target once per tick"
-xdotool windowactivate --sync "$main" key Tab Tab ctrl+a type 1
-xdotool key Tab Tab Return
+echo "Start with 1 second clicks the last captured point once a second"
+xdotool windowactivate --sync "$main" key Tab Return
 xdotool mousemove 40 900
-before=$(clicks)
-wait_until 6 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -ge $((before + 2)) ]" ||
-  fail "the target has $(clicks) clicks, $before before Start"
-sleep 0.3
-got=$(clicks)
-[ "$got" = $((before + 2)) ] || fail "$got clicks after two ticks from $before"
+wait_until 8 bash -c "[ \$(grep -c '^press' $target_log) -ge 4 ]" ||
+  fail "the target has $(target_presses) clicks 8 s after Start"
+gaps=$(target_period 0 1000) || fail "gaps between clicks (ms):$gaps, not 1000 +- 15 %"
+echo "gaps (ms):$gaps"
+[ "$(target_spots 0)" = "50 150" ] || fail "clicks landed at $(target_spots 0 | tr '\n' ';'), not at 50,150"
 
 echo "the tray icon docks and animates; minimise hides, a double click restores"
 wine_icon() {
@@ -75,8 +99,8 @@ pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done |
 xdotool windowminimize "$main"
 wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
   fail "minimising did not hide the window"
-count=$(clicks)
-wait_until 5 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -gt $count ]" ||
+count=$(target_presses)
+wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
   fail "the clicks stopped while the window was hidden"
 xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
 main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a double click on the icon did not restore"
@@ -86,15 +110,26 @@ read -r mx my < <(window_origin "$main")
 xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
 info=$(window_named INFO 10) || fail "no INFO window"
 xdotool mousemove 40 900
-count=$(clicks)
-wait_until 5 bash -c "[ \$(xdotool getwindowname $target | awk '{print \$2}') -gt $count ]" ||
+count=$(target_presses)
+wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
   fail "the clicks stopped while INFO was open"
 xdotool windowactivate --sync "$info" key Return  # the click made the target the active window
 no_window_named INFO 10 || fail "Enter did not close INFO"
 
+echo "Esc closes INFO as Spadam does"
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
+info=$(window_named INFO 10) || fail "no INFO window"
+xdotool windowactivate --sync "$info" key Escape
+no_window_named INFO 10 || fail "Esc did not close INFO"
+
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return
 sleep 0.5
-stays_put 2.5 clicks || fail "clicks went on after Stop"
+stays_put 2.5 target_presses || fail "clicks went on after Stop"
+
+echo "every press came with its release, all at the captured point"
+target_paired || fail "presses and releases do not pair: $(awk '{print $1}' "$target_log" | uniq -c | tr '\n' ' ')"
+[ "$(target_spots 0)" = "50 150" ] || fail "clicks landed at $(target_spots 0 | tr '\n' ';')"
 
 echo "PASS"

@@ -2,10 +2,12 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
 
 #include "platform/linux/SystemDesktop.h"
+#include "platform/x11/DisplayCheck.h"
 #include "widgets/Peers.h"
 #include "widgets/Resources.h"
 #include "widgets/qt/QtSupport.h"
@@ -13,8 +15,30 @@
 namespace {
 
 // The platform, and with it the window system Qt puts the window on, is chosen before Qt starts.
+// An X display that cannot be opened is reported here, as an error, before Qt would abort on it.
 struct TChoosePlatform {
-  TChoosePlatform() { PrepareSystemDesktop(); }
+  TChoosePlatform() {
+    PrepareSystemDesktop();
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") CheckX11Display();
+  }
+};
+
+// An error box that can always be seen and answered. Qt sizes a message box from the screen
+// it is on; with no active monitor that screen has no size, and the box came out too small to be
+// mapped at all, with its modal loop running and nothing for the user to close.
+class TErrorBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  // Qt sizes the box again on several events (showing, layout and style changes); each time,
+  // a size too small for its content is put right.
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    const QSize needed = layout()->totalMinimumSize();
+    if (width() < needed.width() || height() < needed.height())
+      setFixedSize(layout()->totalSizeHint().expandedTo(needed));
+  }
 };
 
 class TQtApplication : public TApplicationPeer, private TChoosePlatform {
@@ -34,8 +58,8 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
   void ProcessMessages() override { QApplication::processEvents(); }
 
   void ShowError(const std::string& text, const std::string& caption) override {
-    QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    TErrorBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
   }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -183,6 +184,9 @@ std::unique_ptr<TControlPeer> CreatePanel(const TComponentDesc& desc, QWidget* c
 std::unique_ptr<TControlPeer> CreateSpinEdit(const TComponentDesc& desc, QWidget* client) {
   auto* spin = new TLenientSpinBox(client);
   spin->setRange(desc.MinValue, desc.MaxValue);
+  // Plain digits in every locale: in Persian, Arabic, Bengali... Qt would write the value in
+  // the locale's own digits, which the lenient reading does not take.
+  spin->setLocale(QLocale::c());
   spin->setKeyboardTracking(false);
   spin->setFocusPolicy(Qt::StrongFocus);
   return MakePeer<TSpinPeer>(spin, desc);

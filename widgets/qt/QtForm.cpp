@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "widgets/Forms.h"
 #include "widgets/Peers.h"
@@ -12,8 +13,12 @@
 
 namespace {
 
+// The window's type and title-bar buttons as the window manager is told them (window type and
+// Motif hints): exactly the buttons the form declares. A form that cannot be minimised is a
+// dialog, kept by the window manager with the main window (see RunModal).
 Qt::WindowFlags FlagsOf(const TFormDesc& desc) {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  Qt::WindowFlags flags =
+      (desc.Minimize ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (desc.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (desc.Minimize) flags |= Qt::WindowMinimizeButtonHint;
   if (desc.Maximize) flags |= Qt::WindowMaximizeButtonHint;
@@ -47,10 +52,21 @@ class TFormWindow : public QWidget {
 
   QWidget* Client() const { return client_; }
 
-  // Shows the window application-modal and runs events until it closes.
+  TForm& Form() const { return form_; }
+
+  // Shows the window modal and runs events until it closes. Over the main window it is
+  // transient for it, so the window manager keeps the two together, and modal to it alone: the
+  // tray icon still takes its double click, which brings both back from wherever they went.
   void RunModal() {
     QEventLoop loop;
-    setWindowModality(Qt::ApplicationModal);
+    if (TFormWindow* main = MainWindow(); main != nullptr && main != this) {
+      winId();  // the native windows must exist to be linked
+      main->winId();
+      windowHandle()->setTransientParent(main->windowHandle());
+      setWindowModality(Qt::WindowModal);
+    } else {
+      setWindowModality(Qt::ApplicationModal);
+    }
     modalLoop_ = &loop;
     show();
     raise();
@@ -72,9 +88,31 @@ class TFormWindow : public QWidget {
       setFixedSize(clientWidth_, menuHeight + clientHeight_);
   }
 
+  // The window of the program's main form, if it has one yet.
+  static TFormWindow* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = dynamic_cast<TFormWindow*>(widget);
+          window != nullptr && &window->Form() == Application->MainForm())
+        return window;
+    return nullptr;
+  }
+
+  // A modal window that got minimised anyway (by the window manager, or with the main window
+  // hidden into the tray) comes back with the main window.
+  static void RestoreModal() {
+    auto* modal = dynamic_cast<TFormWindow*>(QApplication::activeModalWidget());
+    if (modal == nullptr || modal->modalLoop_ == nullptr) return;
+    if (modal->isMinimized() || !modal->isVisible()) modal->showNormal();
+    modal->raise();
+    modal->activateWindow();
+  }
+
  protected:
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_.Activate();
+    if (this == MainWindow() && !isMinimized() && isVisible() &&
+        (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange))
+      QTimer::singleShot(0, this, &TFormWindow::RestoreModal);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
       QTimer::singleShot(0, this, [this] { form_.Minimized(); });
     QWidget::changeEvent(event);
@@ -129,6 +167,7 @@ class TQtForm : public TFormPeer {
     window_->showNormal();
     window_->raise();
     window_->activateWindow();
+    if (window_ == TFormWindow::MainWindow()) TFormWindow::RestoreModal();
   }
   void Hide() override { window_->hide(); }
   void ShowModal() override { window_->RunModal(); }

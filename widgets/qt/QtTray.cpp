@@ -1,9 +1,13 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <map>
+#include <memory>
 
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
@@ -26,15 +30,15 @@ bool StatusNotifierHost() {
 
 class TQtTray : public TTrayPeer {
  public:
-  explicit TQtTray(TCoolTrayIcon& owner) : activateIsDoubleClick_(StatusNotifierHost()) {
+  explicit TQtTray(TCoolTrayIcon& owner) : statusNotifier_(StatusNotifierHost()) {
     QObject::connect(&icon_, &QSystemTrayIcon::activated,
                      [this, &owner](QSystemTrayIcon::ActivationReason reason) {
                        if (reason == QSystemTrayIcon::DoubleClick ||
-                           (reason == QSystemTrayIcon::Trigger && activateIsDoubleClick_))
+                           (reason == QSystemTrayIcon::Trigger && statusNotifier_))
                          owner.DblClick();
                      });
+    WatchHosts(owner);
   }
-
   // The animation shows the same few pictures over and over: each is made into an icon once.
   void SetIcon(const TImage& image) override {
     auto found = icons_.find(&image);
@@ -48,11 +52,43 @@ class TQtTray : public TTrayPeer {
   }
   void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
   void SetVisible(bool visible) override { icon_.setVisible(visible); }
-  bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  bool Available() const override {
+    return statusNotifier_ ? StatusNotifierHost() : QSystemTrayIcon::isSystemTrayAvailable();
+  }
 
  private:
+  // Tells the owner, once events have settled, whenever a notification area comes or goes. Qt
+  // itself docks the icon again when one comes back.
+  void WatchHosts(TCoolTrayIcon& owner) {
+    hostChanged_.setSingleShot(true);
+    hostChanged_.setInterval(0);
+    QObject::connect(&hostChanged_, &QTimer::timeout, [&owner] { owner.HostChanged(); });
+    // XEmbed: Qt's X11 plugin watches the owner of the _NET_SYSTEM_TRAY_S<n> selection and
+    // announces each new or vanished owner with this signal of its native interface (a QObject
+    // whose class Qt does not publish, hence the cast and the connection by name).
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (native != nullptr &&
+        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+      QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &hostChanged_,
+                       SLOT(start()));
+    // StatusNotifier: the watcher service says when a host registers or goes, and may go itself.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+      bus.connect(kWatcher, "/StatusNotifierWatcher", kWatcher, signal, &hostChanged_,
+                  SLOT(start()));
+    watcher_ = std::make_unique<QDBusServiceWatcher>(
+        kWatcher, bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     [this] { hostChanged_.start(); });
+  }
+
+  static constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
   QSystemTrayIcon icon_;
-  bool activateIsDoubleClick_;
+  bool statusNotifier_;
+  QTimer hostChanged_;
+  std::unique_ptr<QDBusServiceWatcher> watcher_;
   std::map<const TImage*, QIcon> icons_;
 };
 

@@ -12,7 +12,6 @@ class TWin32Application : public TApplicationPeer {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                   ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    RegisterWindowClasses();
   }
 
   void Run() override { RunMessageLoop(nullptr); }
@@ -29,9 +28,13 @@ class TWin32Application : public TApplicationPeer {
     }
   }
 
+  // Over the main window while it is shown; with the main window hidden in the tray, a box of
+  // its own, brought to the front, where the user sees it.
   void ShowError(const std::string& text, const std::string& caption) override {
-    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(),
-                MB_OK | MB_ICONERROR);
+    const HWND main = MainFormWindow();
+    const bool shown = main != nullptr && IsWindowVisible(main) && !IsIconic(main);
+    MessageBoxW(shown ? main : nullptr, Widen(text).c_str(), Widen(caption).c_str(),
+                MB_OK | MB_ICONERROR | (shown ? 0 : MB_SETFOREGROUND));
   }
 };
 

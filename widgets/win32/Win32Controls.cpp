@@ -2,12 +2,48 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "widgets/Controls.h"
 
 namespace {
+
+const wchar_t* const kPanelClass = L"KolorwartPanel";
+
+// A panel paints a raised bevel filled with its colour, which its window keeps.
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    const TBrushHandle brush(
+        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA))));
+    FillRect(dc, &r, brush.get());
+    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterPanelClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof panel;
+    panel.lpfnWndProc = PanelProc;
+    panel.hInstance = GetModuleHandleW(nullptr);
+    panel.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    panel.lpszClassName = kPanelClass;
+    return RegisterClassExW(&panel) != 0;
+  }();
+  if (!registered) ThrowLastError("Cannot register the panels' window class");
+}
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -16,25 +52,24 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-TRect BoundsOf(HWND window) {
+// Where `window` is inside its parent, in pixels.
+RECT PlaceOf(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  return TRect{r.left, r.top, r.right, r.bottom};
+  return r;
 }
 
-// The parts every windowed control shares.
+// The parts every windowed control shares. It keeps its place and font as designed, in 96-dpi
+// units, and lays itself out again from them for each screen it comes to.
 class TWindowPeer : public TWin32ControlPeer {
  public:
   TWindowPeer(HWND window, const TComponentDesc& desc, const TWin32FormParts& parts)
-      : window_(window), hint_(desc.Hint) {
+      : window_(window),
+        hint_(desc.Hint),
+        place_{desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height},
+        ownFont_(desc.ParentFont ? std::optional<TFontDesc>() : desc.Font) {
     if (window == nullptr) ThrowLastError("Cannot create the control " + desc.Name);
-    HFONT font = parts.font;
-    if (!desc.ParentFont) {
-      ownFont_ = MakeFont(desc.Font);
-      font = ownFont_.get();
-    }
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!hint_.empty() && parts.tooltip != nullptr) {
       std::wstring text = Widen(hint_);
       TOOLINFOW tool{};
@@ -50,6 +85,20 @@ class TWindowPeer : public TWin32ControlPeer {
 
   HWND Window() const override { return window_.get(); }
   void Command(WORD /*code*/) override {}
+  void Layout(UINT dpi, HFONT formFont) override {
+    dpi_ = dpi;
+    HFONT font = formFont;
+    if (ownFont_) {
+      TFontHandle made = MakeFont(*ownFont_, dpi);
+      font = made.get();
+      SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      font_ = std::move(made);  // the old one only now, once the control has let go of it
+    } else {
+      SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    Place(RECT{Scale(place_.Left, dpi), Scale(place_.Top, dpi), Scale(place_.Right, dpi),
+               Scale(place_.Bottom, dpi)});
+  }
   std::string Text() const override { return Narrow(WindowText(window_.get())); }
   void SetText(const std::string& text) override {
     SetWindowTextW(window_.get(), Widen(text).c_str());
@@ -58,23 +107,38 @@ class TWindowPeer : public TWin32ControlPeer {
   void SetColor(TColor /*color*/) override {}
   void SetFocus() override { ::SetFocus(window_.get()); }
   bool Focused() const override { return GetFocus() == window_.get(); }
-  TRect BoundsRect() const override { return BoundsOf(window_.get()); }
+  TRect BoundsRect() const override { return Designed(PlaceOf(window_.get())); }
   std::string Hint() const override { return hint_; }
 
  protected:
+  // Puts the control on `r`, in the form's pixels.
+  virtual void Place(const RECT& r) {
+    SetWindowPos(window_.get(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // `r` in the form's pixels as 96-dpi units.
+  TRect Designed(const RECT& r) const {
+    return TRect{Unscale(r.left, dpi_), Unscale(r.top, dpi_), Unscale(r.right, dpi_),
+                 Unscale(r.bottom, dpi_)};
+  }
+  UINT Dpi() const { return dpi_; }
+
   TWindowHandle window_;
 
  private:
   std::string hint_;
-  TFontHandle ownFont_;
+  TRect place_;
+  std::optional<TFontDesc> ownFont_;
+  TFontHandle font_;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
 };
 
 HWND MakeWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, const TComponentDesc& desc,
                 const TWin32FormParts& parts, WORD id) {
-  return CreateWindowExW(
-      exStyle, windowClass, Widen(desc.Caption).c_str(), WS_CHILD | WS_VISIBLE | style, desc.Left,
-      desc.Top, desc.Width, desc.Height, parts.form,
-      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(exStyle, windowClass, Widen(desc.Caption).c_str(),
+                         WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parts.form,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 class TLabelPeer : public TWindowPeer {
@@ -83,6 +147,10 @@ class TLabelPeer : public TWindowPeer {
       : TWindowPeer(MakeWindow(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, desc, parts, id),
                     desc, parts),
         autoSize_(desc.AutoSize) {
+    Layout(parts.dpi, parts.font);
+  }
+  void Layout(UINT dpi, HFONT formFont) override {
+    TWindowPeer::Layout(dpi, formFont);
     Fit();
   }
   void SetText(const std::string& text) override {
@@ -117,7 +185,9 @@ class TButtonPeer : public TWindowPeer {
   TButtonPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
       : TWindowPeer(MakeWindow(WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, desc, parts, id), desc,
                     parts),
-        control_(control) {}
+        control_(control) {
+    Layout(parts.dpi, parts.font);
+  }
   void Command(WORD code) override {
     if (code == BN_CLICKED) control_.Click();
   }
@@ -130,8 +200,10 @@ class TButtonPeer : public TWindowPeer {
 class TPanelPeer : public TWindowPeer {
  public:
   TPanelPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
-      : TWindowPeer(MakeWindow(kPanelClass, 0, 0, desc, parts, id), desc, parts) {
+      : TWindowPeer((RegisterPanelClass(), MakeWindow(kPanelClass, 0, 0, desc, parts, id)), desc,
+                    parts) {
     SetColor(desc.Color);
+    Layout(parts.dpi, parts.font);
   }
   std::string Text() const override { return {}; }
   void SetText(const std::string& /*text*/) override {}
@@ -141,7 +213,8 @@ class TPanelPeer : public TWindowPeer {
   }
 };
 
-// An edit field with up and down arrows; the arrows are a second window beside it.
+// An edit field with up and down arrows; the arrows are a second window at its right end,
+// inside the designed width, narrow enough that the field shows five digits.
 class TSpinPeer : public TWindowPeer {
  public:
   TSpinPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
@@ -150,15 +223,16 @@ class TSpinPeer : public TWindowPeer {
                     desc, parts),
         min_(desc.MinValue),
         max_(desc.MaxValue) {
-    arrows_.reset(CreateWindowExW(
-        0, UPDOWN_CLASSW, L"",
-        WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_SETBUDDYINT,
-        0, 0, 0, 0, parts.form, nullptr, GetModuleHandleW(nullptr), nullptr));
+    arrows_.reset(
+        CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                        WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_SETBUDDYINT,
+                        0, 0, 0, 0, parts.form, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!arrows_) ThrowLastError("Cannot create the arrows of " + desc.Name);
     SendMessageW(arrows_.get(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(window_.get()), 0);
     SendMessageW(arrows_.get(), UDM_SETRANGE32, static_cast<WPARAM>(min_),
                  static_cast<LPARAM>(max_));
     EnableWindow(arrows_.get(), desc.Enabled ? TRUE : FALSE);
+    Layout(parts.dpi, parts.font);
   }
   ~TSpinPeer() override { arrows_.reset(); }
 
@@ -167,10 +241,9 @@ class TSpinPeer : public TWindowPeer {
     EnableWindow(arrows_.get(), enabled ? TRUE : FALSE);
   }
   TRect BoundsRect() const override {
-    TRect edit = BoundsOf(window_.get());
-    const TRect arrows = BoundsOf(arrows_.get());
-    edit.Right = std::max(edit.Right, arrows.Right);
-    return edit;
+    RECT whole = PlaceOf(window_.get());
+    whole.right = std::max(whole.right, PlaceOf(arrows_.get()).right);
+    return Designed(whole);
   }
   // Leaving the field brings its text within the bounds.
   void Command(WORD code) override {
@@ -180,7 +253,18 @@ class TSpinPeer : public TWindowPeer {
     if (text != bounded) SetText(bounded);
   }
 
+ protected:
+  void Place(const RECT& r) override {
+    const int arrows = Scale(kArrowsWidth, Dpi());
+    SetWindowPos(window_.get(), nullptr, r.left, r.top, r.right - r.left - arrows, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(arrows_.get(), nullptr, r.right - arrows, r.top, arrows, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(window_.get(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+  }
+
  private:
+  static constexpr int kArrowsWidth = 11;  // 96-dpi units
   int min_;
   int max_;
   TWindowHandle arrows_;
@@ -191,7 +275,9 @@ class TMemoPeer : public TWindowPeer {
   TMemoPeer(const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
       : TWindowPeer(MakeWindow(WC_EDITW, ES_MULTILINE | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE,
                                desc, parts, id),
-                    desc, parts) {}
+                    desc, parts) {
+    Layout(parts.dpi, parts.font);
+  }
   std::string Text() const override {
     std::string text = TWindowPeer::Text();
     std::string lines;
@@ -218,6 +304,7 @@ class TMenuItemPeer : public TWin32ControlPeer {
   }
   HWND Window() const override { return nullptr; }
   void Command(WORD /*code*/) override { control_.Click(); }
+  void Layout(UINT /*dpi*/, HFONT /*formFont*/) override {}  // the system draws the menu bar
   std::string Text() const override { return text_; }
   void SetText(const std::string& text) override {
     text_ = text;

@@ -1,37 +1,41 @@
 #include "widgets/win32/Win32Support.h"  // windows.h first
 
 #include <commctrl.h>
+
 #include <map>
+#include <vector>
 
 #include "widgets/Forms.h"
 #include "widgets/win32/Win32Controls.h"
 #include "widgets/win32/Win32Support.h"
 
-const wchar_t* const kFormClass = L"KolorwartForm";
-const wchar_t* const kPanelClass = L"KolorwartPanel";
-const wchar_t* const kUtilityClass = L"KolorwartUtility";
-
 namespace {
+
+const wchar_t* const kFormClass = L"KolorwartForm";
+
+// Posted to a form when it has been minimised, so that the form learns of it after the
+// minimising is over.
+constexpr UINT WM_KOLORWART_MINIMIZED = WM_APP + 1;
 
 class TWin32Form;
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT r;
-    GetClientRect(window, &r);
-    const TBrushHandle brush(
-        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA))));
-    FillRect(dc, &r, brush.get());
-    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    EndPaint(window, &paint);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(window, message, wParam, lParam);
+void RegisterFormClass() {
+  static const bool registered = [] {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProc;
+    form.hInstance = instance;
+    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    form.hIconSm = form.hIcon;
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    form.lpszClassName = kFormClass;
+    return RegisterClassExW(&form) != 0;
+  }();
+  if (!registered) ThrowLastError("Cannot register the forms' window class");
 }
 
 DWORD StyleOf(const TFormDesc& desc) {
@@ -45,29 +49,41 @@ DWORD StyleOf(const TFormDesc& desc) {
 
 class TWin32Form : public TFormPeer {
  public:
-  TWin32Form(TForm& form, const TFormDesc& desc) : form_(form), font_(MakeFont(desc.Font)) {
-    RegisterWindowClasses();
-    const DWORD style = StyleOf(desc);
-    const DWORD exStyle = WS_EX_CONTROLPARENT | (desc.SystemMenu ? 0 : WS_EX_DLGMODALFRAME);
+  TWin32Form(TForm& form, const TFormDesc& desc)
+      : form_(form),
+        fontDesc_(desc.Font),
+        clientWidth_(desc.ClientWidth),
+        clientHeight_(desc.ClientHeight),
+        style_(StyleOf(desc)),
+        exStyle_(WS_EX_CONTROLPARENT | (desc.SystemMenu ? 0 : WS_EX_DLGMODALFRAME)) {
+    RegisterFormClass();
+    // The main form's other windows belong to it: they stay above it and go with it.
+    const HWND owner = Application->MainForm() != nullptr ? MainFormWindow() : nullptr;
     HMENU menu = desc.Menu.empty() ? nullptr : CreateMenu();
-    RECT outer{0, 0, desc.ClientWidth, desc.ClientHeight};
-    AdjustWindowRectEx(&outer, style, menu != nullptr, exStyle);
-    window_.reset(CreateWindowExW(exStyle, kFormClass, Widen(desc.Caption).c_str(), style,
-                                  desc.Left, desc.Top, outer.right - outer.left,
-                                  outer.bottom - outer.top, nullptr, menu,
-                                  GetModuleHandleW(nullptr), this));
+    window_.reset(CreateWindowExW(exStyle_, kFormClass, Widen(desc.Caption).c_str(), style_,
+                                  desc.Left, desc.Top, desc.ClientWidth, desc.ClientHeight, owner,
+                                  menu, GetModuleHandleW(nullptr), this));
     if (!window_) {
       if (menu != nullptr) DestroyMenu(menu);
       ThrowLastError("Cannot create the window " + desc.Caption);
     }
+    Forms().push_back(this);
+    // Sized for the screen it opened on, which the window knows only now.
+    dpi_ = DpiOf(window_.get());
+    font_ = MakeFont(fontDesc_, dpi_);
+    const RECT outer = OuterRect(dpi_);
+    SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetIcons();
     tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_.get(),
                                    nullptr, GetModuleHandleW(nullptr), nullptr));
-    if (tooltip_) SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+    if (tooltip_) SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, Scale(400, dpi_));
   }
 
   ~TWin32Form() override {
+    std::erase(Forms(), this);
     tooltip_.reset();
     if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
     window_.reset();
@@ -76,7 +92,8 @@ class TWin32Form : public TFormPeer {
   std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                               const TComponentDesc& desc) override {
     const WORD id = nextId_++;
-    const TWin32FormParts parts{window_.get(), GetMenu(window_.get()), tooltip_.get(), font_.get()};
+    const TWin32FormParts parts{window_.get(), GetMenu(window_.get()), tooltip_.get(), font_.get(),
+                                dpi_};
     auto peer = CreateWin32Control(control, desc, parts, id);
     controls_[id] = peer.get();
     return peer;
@@ -100,8 +117,8 @@ class TWin32Form : public TFormPeer {
         GetWindowTextW(window_.get(), text.data(), static_cast<int>(text.size()))));
     return Narrow(text);
   }
-  int ClientWidth() const override { return ClientRect().right; }
-  int ClientHeight() const override { return ClientRect().bottom; }
+  int ClientWidth() const override { return Unscale(ClientRect().right, dpi_); }
+  int ClientHeight() const override { return Unscale(ClientRect().bottom, dpi_); }
 
   void Show() override {
     ShowWindow(window_.get(), IsIconic(window_.get()) ? SW_RESTORE : SW_SHOWNORMAL);
@@ -152,7 +169,14 @@ class TWin32Form : public TFormPeer {
       case WM_KOLORWART_MINIMIZED:
         if (IsIconic(window_.get())) form_.Minimized();
         return 0;
+      case WM_DPICHANGED:  // moved to a screen of another scale
+        Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
       case WM_COMMAND: {
+        if (LOWORD(wParam) == IDCANCEL && inModal_) {  // Esc closes a modal form
+          Close();
+          return 0;
+        }
         const auto found = controls_.find(LOWORD(wParam));
         if (found != controls_.end()) found->second->Command(HIWORD(wParam));
         return 0;
@@ -177,8 +201,52 @@ class TWin32Form : public TFormPeer {
   }
 
   HWND Window() const { return window_.get(); }
+  bool IsMainForm() const { return &form_ == Application->MainForm(); }
+
+  // The forms that are open, in the order they were made.
+  static std::vector<TWin32Form*>& Forms() {
+    static std::vector<TWin32Form*> forms;
+    return forms;
+  }
 
  private:
+  // The window's rectangle around its designed client area at `dpi`, at the designed place.
+  RECT OuterRect(UINT dpi) const {
+    RECT outer{0, 0, Scale(clientWidth_, dpi), Scale(clientHeight_, dpi)};
+    AdjustWindowRectExForDpi(&outer, style_, GetMenu(window_.get()) != nullptr, exStyle_, dpi);
+    return outer;
+  }
+
+  // Lays the window out again for a screen of `dpi`: its size around the scaled client area,
+  // at the top-left corner the system suggests, then each control and font made anew.
+  void Rescale(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    TFontHandle font = MakeFont(fontDesc_, dpi_);
+    const RECT outer = OuterRect(dpi_);
+    SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& [id, control] : controls_) control->Layout(dpi_, font.get());
+    font_ = std::move(font);  // the old font only now, once no control uses it
+    SetIcons();
+    InvalidateRect(window_.get(), nullptr, TRUE);
+  }
+
+  // The caption's and the taskbar's icons, at the sizes the system asks for at this scale.
+  void SetIcons() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto load = [&](int width, int height) {
+      return TIconHandle(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                       GetSystemMetricsForDpi(width, dpi_),
+                                                       GetSystemMetricsForDpi(height, dpi_), 0)));
+    };
+    TIconHandle small = load(SM_CXSMICON, SM_CYSMICON);
+    TIconHandle big = load(SM_CXICON, SM_CYICON);
+    SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    smallIcon_ = std::move(small);
+    bigIcon_ = std::move(big);
+  }
+
   RECT ClientRect() const {
     RECT r{};
     GetClientRect(window_.get(), &r);
@@ -195,7 +263,15 @@ class TWin32Form : public TFormPeer {
   }
 
   TForm& form_;
+  TFontDesc fontDesc_;
+  int clientWidth_;
+  int clientHeight_;
+  DWORD style_;
+  DWORD exStyle_;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   TFontHandle font_;
+  TIconHandle smallIcon_;
+  TIconHandle bigIcon_;
   TWindowHandle window_;
   TWindowHandle tooltip_;
   std::map<WORD, TWin32ControlPeer*> controls_;
@@ -217,55 +293,12 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return form->Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK UtilityProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* utility = reinterpret_cast<TUtilityWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (utility != nullptr && utility->Get() == window && utility->Handle(message, wParam, lParam))
-    return 0;
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 }  // namespace
 
-TUtilityWindow::TUtilityWindow(THandler handler) : handler_(std::move(handler)) {
-  RegisterWindowClasses();
-  window_.reset(CreateWindowExW(0, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr));
-  if (!window_) ThrowLastError("Cannot create a hidden window");
-  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
-TUtilityWindow::~TUtilityWindow() {
-  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
-}
-
-bool TUtilityWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  return handler_ && handler_(message, wParam, lParam);
-}
-
-void RegisterWindowClasses() {
-  static const bool registered = [] {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    form.lpfnWndProc = FormProc;
-    form.hInstance = instance;
-    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    form.hIconSm = form.hIcon;
-    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    form.lpszClassName = kFormClass;
-    WNDCLASSEXW panel = form;
-    panel.lpfnWndProc = PanelProc;
-    panel.hIcon = nullptr;
-    panel.hIconSm = nullptr;
-    panel.lpszClassName = kPanelClass;
-    WNDCLASSEXW utility = panel;
-    utility.lpfnWndProc = UtilityProc;
-    utility.lpszClassName = kUtilityClass;
-    return RegisterClassExW(&form) != 0 && RegisterClassExW(&panel) != 0 &&
-           RegisterClassExW(&utility) != 0;
-  }();
-  if (!registered) ThrowLastError("Cannot register the window classes");
+HWND MainFormWindow() {
+  for (const TWin32Form* form : TWin32Form::Forms())
+    if (form->IsMainForm()) return form->Window();
+  return nullptr;
 }
 
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/SystemReason.h"
 #include "widgets/Classes.h"
 
 COLORREF ToColorRef(TColor color) {
@@ -9,28 +10,29 @@ COLORREF ToColorRef(TColor color) {
   return static_cast<COLORREF>(color & 0x00FFFFFF);
 }
 
-TFontHandle MakeFont(const TFontDesc& font) {
-  return TFontHandle(CreateFontW(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+int Scale(int value, UINT dpi) {
+  return MulDiv(value, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+int Unscale(int pixels, UINT dpi) {
+  return MulDiv(pixels, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi));
+}
+
+UINT DpiOf(HWND window) {
+  const UINT dpi = window != nullptr ? GetDpiForWindow(window) : 0;
+  return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+TFontHandle MakeFont(const TFontDesc& font, UINT dpi) {
+  return TFontHandle(CreateFontW(-Scale(font.Height, dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL,
+                                 FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                                  Widen(font.Name).c_str()));
 }
 
 [[noreturn]] void ThrowLastError(const std::string& what) {
-  wchar_t* reason = nullptr;
-  const DWORD code = GetLastError();
-  FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
-  std::string text = what;
-  if (reason != nullptr) {
-    std::string why = Narrow(reason);
-    LocalFree(reason);
-    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' '))
-      why.pop_back();
-    if (!why.empty()) text += ": " + why;
-  }
-  throw Exception(text);
+  const std::string why = SystemReason(GetLastError());
+  throw Exception(why.empty() ? what : what + ": " + why);
 }
 
 namespace {

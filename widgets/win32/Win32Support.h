@@ -5,7 +5,6 @@
 #endif
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -32,34 +31,19 @@ struct TIconDestroyer {
 using TIconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, TIconDestroyer>;
 
 COLORREF ToColorRef(TColor color);
-TFontHandle MakeFont(const TFontDesc& font);
 
-// A hidden window that hands the messages it gets to its handler, which returns true for those
-// it has dealt with.
-class TUtilityWindow {
- public:
-  using THandler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
-  explicit TUtilityWindow(THandler handler);
-  TUtilityWindow(const TUtilityWindow&) = delete;
-  TUtilityWindow& operator=(const TUtilityWindow&) = delete;
-  ~TUtilityWindow();
-  HWND Get() const { return window_.get(); }
-  bool Handle(UINT message, WPARAM wParam, LPARAM lParam);
+// Form descriptions are in pixels of a 96-dpi screen; a window on a screen of `dpi` dots per
+// inch gets `value` * dpi / 96 pixels, rounded.
+int Scale(int value, UINT dpi);
+// And back: the 96-dpi units of `pixels` on a screen of `dpi`.
+int Unscale(int pixels, UINT dpi);
+// The screen's dots per inch where `window` is (96 before Windows 10 knew of it).
+UINT DpiOf(HWND window);
+// The font of `font` for a screen of `dpi`.
+TFontHandle MakeFont(const TFontDesc& font, UINT dpi);
 
- private:
-  THandler handler_;
-  TWindowHandle window_;
-};
-
-// Window classes of the class library, registered once.
-extern const wchar_t* const kFormClass;     // forms
-extern const wchar_t* const kPanelClass;    // TPanel: a raised bevel filled with its colour
-extern const wchar_t* const kUtilityClass;  // hidden windows for timers and the tray icon
-void RegisterWindowClasses();
-
-// Messages of the class library's own.
-constexpr UINT WM_KOLORWART_MINIMIZED = WM_APP + 1;
-constexpr UINT WM_KOLORWART_TRAY = WM_APP + 2;
+// The window of the program's main form; null before it is made.
+HWND MainFormWindow();
 
 // Runs events until `done` is true (or the program is ending) : the loop of the program and of
 // every modal window, with Enter and Tab handled as the class library's windows expect.

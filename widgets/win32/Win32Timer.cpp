@@ -1,6 +1,6 @@
 #include "widgets/Controls.h"
 #include "widgets/Peers.h"
-#include "widgets/win32/Win32Support.h"
+#include "widgets/win32/Win32Utility.h"
 
 namespace {
 

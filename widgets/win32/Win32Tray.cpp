@@ -10,8 +10,31 @@
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
 #include "widgets/TrayIcon.h"
+#include "widgets/win32/Win32Utility.h"
 
 namespace {
+
+// The message the tray icon sends to its hidden window about the mouse on it.
+constexpr UINT WM_KOLORWART_TRAY = WM_APP + 2;
+
+// `image` drawn `side` pixels square, each pixel taken from the nearest one of `image`.
+TImage Resized(const TImage& image, int side) {
+  if (image.Width == side && image.Height == side) return image;
+  TImage resized;
+  resized.Width = side;
+  resized.Height = side;
+  resized.Pixels.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      resized.Pixels[static_cast<std::size_t>(y * side + x)] =
+          image.At(x * image.Width / side, y * image.Height / side);
+  return resized;
+}
+
+// The size of the notification area's icons at the system's scale.
+int TrayIconSide() {
+  return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
+}
 
 // An icon of `image`: its colours with their alpha, and a mask of its transparent pixels.
 TIconHandle MakeIcon(const TImage& image) {
@@ -62,7 +85,8 @@ class TWin32Tray : public TTrayPeer {
 
   void SetIcon(const TImage& image) override {
     auto found = icons_.find(&image);
-    if (found == icons_.end()) found = icons_.emplace(&image, MakeIcon(image)).first;
+    if (found == icons_.end())
+      found = icons_.emplace(&image, MakeIcon(Resized(image, TrayIconSide()))).first;
     current_ = found->second.get();
     if (added_) Notify(NIM_MODIFY);
   }

@@ -1,0 +1,293 @@
+#include "platform/portal/PortalSession.h"
+
+#include <fcntl.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/Desktop.h"
+#include "platform/portal/PortalSignals.h"
+#include "platform/portal/RestoreToken.h"
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+
+constexpr uint kPointer = 2;         // device type
+constexpr uint kMonitor = 1;         // source type
+constexpr uint kCursorMetadata = 4;  // cursor mode
+constexpr uint kPersistUntilRevoked = 2;
+constexpr int kButtonLeft = 272;  // BTN_LEFT of linux/input-event-codes.h
+
+QDBusConnection Bus() {
+  return QDBusConnection::sessionBus();
+}
+
+std::string Text(const QString& text) {
+  return text.toStdString();
+}
+
+// A property of the portal, or an invalid variant.
+QVariant PortalProperty(const QString& interface, const QString& name) {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << interface << name;
+  const QDBusMessage reply = Bus().call(get, QDBus::Block, 3000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+// The first stream of Start's answer: its node and the monitor's position.
+bool FirstStream(const QVariant& streams, std::uint32_t& node, TPoint& position) {
+  if (!streams.canConvert<QDBusArgument>()) return false;
+  const QDBusArgument list = streams.value<QDBusArgument>();
+  bool found = false;
+  list.beginArray();
+  while (!list.atEnd()) {
+    uint id = 0;
+    QVariantMap properties;
+    list.beginStructure();
+    list >> id >> properties;
+    list.endStructure();
+    if (found) continue;
+    found = true;
+    node = id;
+    const QVariant where = properties.value(QStringLiteral("position"));
+    if (where.canConvert<QDBusArgument>()) {
+      const QDBusArgument pair = where.value<QDBusArgument>();
+      int x = 0;
+      int y = 0;
+      pair.beginStructure();
+      pair >> x >> y;
+      pair.endStructure();
+      position = TPoint{x, y};
+    }
+  }
+  list.endArray();
+  return found;
+}
+
+}  // namespace
+
+namespace {
+
+// One portal call whose answer comes later as the Response signal of a request object.
+struct TAnswer {
+  uint response = 2;
+  QVariantMap results;
+};
+
+class TRequester {
+ public:
+  TRequester(TPortalSignals& signals, std::chrono::milliseconds callTimeout)
+      : signals_(signals), callTimeout_(callTimeout) {}
+
+  // Calls `method` with `arguments` followed by `options`; returns the answer, or throws
+  // EScreenError when the call fails or no answer comes within `wait`.
+  TAnswer Call(const QString& interface, const QString& method, QVariantList arguments,
+               QVariantMap options, std::chrono::milliseconds wait) {
+    static int count = 0;
+    const QString token = QStringLiteral("kolorwart%1").arg(++count);
+    const QString sender = Bus().baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString path =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    Listen(path);
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments << options;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+    call.setArguments(arguments);
+    signals_.answered = false;
+    const QDBusMessage reply =
+        Bus().call(call, QDBus::Block, static_cast<int>(callTimeout_.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      Forget();
+      throw EScreenError("the desktop portal refused " + Text(method) + " (" +
+                         Text(reply.errorMessage()) + ")");
+    }
+    // Older portals choose the request's path themselves: listen there as well.
+    const QString given = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    if (!given.isEmpty() && given != path) Listen(given);
+
+    if (!signals_.answered) {
+      QEventLoop loop;
+      signals_.waiting = &loop;
+      QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
+      signals_.waiting = nullptr;
+    }
+    Forget();
+    if (!signals_.answered) {
+      Bus().call(QDBusMessage::createMethodCall(kService, given.isEmpty() ? path : given, kRequest,
+                                                QStringLiteral("Close")),
+                 QDBus::NoBlock);
+      throw EScreenError("the desktop portal did not answer " + Text(method) + " in time");
+    }
+    return TAnswer{signals_.response, signals_.results};
+  }
+
+ private:
+  void Listen(const QString& path) {
+    Bus().connect(kService, path, kRequest, QStringLiteral("Response"), &signals_,
+                  SLOT(Response(uint, QVariantMap)));
+    paths_ << path;
+  }
+  void Forget() {
+    for (const QString& path : paths_)
+      Bus().disconnect(kService, path, kRequest, QStringLiteral("Response"), &signals_,
+                       SLOT(Response(uint, QVariantMap)));
+    paths_.clear();
+  }
+
+  TPortalSignals& signals_;
+  std::chrono::milliseconds callTimeout_;
+  QStringList paths_;
+};
+
+void NeedGranted(const TAnswer& answer, const char* step) {
+  if (answer.response == 1)
+    throw EScreenError("the request to share the screen was cancelled or refused");
+  if (answer.response != 0)
+    throw EScreenError(std::string("the desktop portal ended the request at ") + step);
+}
+
+}  // namespace
+
+TPortalSession::TPortalSession(TPortalTimeouts timeouts)
+    : signals_(std::make_unique<TPortalSignals>()), timeouts_(timeouts) {
+  if (!Bus().isConnected())
+    throw EScreenError("there is no session bus to reach the desktop portal");
+  TRequester portal(*signals_, timeouts_.request);
+
+  const TAnswer created = portal.Call(
+      kRemoteDesktop, QStringLiteral("CreateSession"), {},
+      {{QStringLiteral("session_handle_token"), QStringLiteral("kolorwart")}}, timeouts_.request);
+  NeedGranted(created, "CreateSession");
+  const QVariant handle = created.results.value(QStringLiteral("session_handle"));
+  handle_ = Text(handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
+                                                      : handle.toString());
+  if (handle_.empty()) throw EScreenError("the desktop portal gave no session");
+  const QString session = QString::fromStdString(handle_);
+  Bus().connect(kService, session, kSession, QStringLiteral("Closed"), signals_.get(),
+                SLOT(Closed()));
+  const QDBusObjectPath sessionPath(session);
+
+  try {
+    // Ask to keep the approval until the user revokes it; a portal that cannot keep it for
+    // remote-desktop sessions refuses or ignores that, and then each start asks again.
+    QVariantMap devices{{QStringLiteral("types"), kPointer},
+                        {QStringLiteral("persist_mode"), kPersistUntilRevoked}};
+    const std::string kept = LoadRestoreToken();
+    if (!kept.empty())
+      devices.insert(QStringLiteral("restore_token"), QString::fromStdString(kept));
+    TAnswer chosen;
+    try {
+      chosen = portal.Call(kRemoteDesktop, QStringLiteral("SelectDevices"), {sessionPath}, devices,
+                           timeouts_.request);
+    } catch (const EScreenError&) {
+      chosen.response = 2;
+    }
+    if (chosen.response == 2)
+      chosen = portal.Call(kRemoteDesktop, QStringLiteral("SelectDevices"), {sessionPath},
+                           {{QStringLiteral("types"), kPointer}}, timeouts_.request);
+    NeedGranted(chosen, "SelectDevices");
+
+    NeedGranted(portal.Call(kScreenCast, QStringLiteral("SelectSources"), {sessionPath},
+                            {{QStringLiteral("types"), kMonitor},
+                             {QStringLiteral("multiple"), false},
+                             {QStringLiteral("cursor_mode"), kCursorMetadata}},
+                            timeouts_.request),
+                "SelectSources");
+
+    const TAnswer started = portal.Call(kRemoteDesktop, QStringLiteral("Start"),
+                                        {sessionPath, QString()}, {}, timeouts_.approval);
+    NeedGranted(started, "Start");
+    if ((started.results.value(QStringLiteral("devices")).toUInt() & kPointer) == 0)
+      throw EScreenError("control of the pointer was not allowed");
+    if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_))
+      throw EScreenError("no monitor was shared");
+    const QString token = started.results.value(QStringLiteral("restore_token")).toString();
+    if (!token.isEmpty()) SaveRestoreToken(Text(token));
+  } catch (...) {
+    Bus().call(QDBusMessage::createMethodCall(kService, session, kSession, QStringLiteral("Close")),
+               QDBus::NoBlock);
+    throw;
+  }
+}
+
+TPortalSession::~TPortalSession() {
+  if (QCoreApplication::instance() == nullptr) {
+    // The bus connection is going away with the program, and the portal closes the session
+    // with it; Qt's objects must not be touched any more.
+    static_cast<void>(signals_.release());
+    return;
+  }
+  const QString session = QString::fromStdString(handle_);
+  Bus().disconnect(kService, session, kSession, QStringLiteral("Closed"), signals_.get(),
+                   SLOT(Closed()));
+  if (!signals_->closed)
+    Bus().call(QDBusMessage::createMethodCall(kService, session, kSession, QStringLiteral("Close")),
+               QDBus::NoBlock);
+}
+
+int TPortalSession::OpenPipeWireRemote() {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenCast,
+                                                     QStringLiteral("OpenPipeWireRemote"));
+  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap();
+  const QDBusMessage reply =
+      Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    throw EScreenError("the desktop portal gave no PipeWire connection (" +
+                       Text(reply.errorMessage()) + ")");
+  const auto fd = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+  const int own = fd.isValid() ? fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 3) : -1;
+  if (own < 0) throw EScreenError("the desktop portal gave no PipeWire connection");
+  return own;
+}
+
+bool TPortalSession::Closed() const {
+  return signals_->closed;
+}
+
+void TPortalSession::MovePointer(TPoint pixel) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop,
+                                                     QStringLiteral("NotifyPointerMotionAbsolute"));
+  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
+       << node_ << static_cast<double>(pixel.X) << static_cast<double>(pixel.Y);
+  const QDBusMessage reply =
+      Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw EScreenError("the desktop portal refused to move the pointer (" +
+                       Text(reply.errorMessage()) + ")");
+}
+
+void TPortalSession::LeftButton(bool pressed) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop,
+                                                     QStringLiteral("NotifyPointerButton"));
+  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
+       << kButtonLeft << static_cast<uint>(pressed ? 1 : 0);
+  const QDBusMessage reply =
+      Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw EScreenError("the desktop portal refused the button (" + Text(reply.errorMessage()) +
+                       ")");
+}
+
+bool PortalOffersRemoteDesktop() {
+  if (!Bus().isConnected()) return false;
+  const QVariant devices = PortalProperty(kRemoteDesktop, QStringLiteral("AvailableDeviceTypes"));
+  const QVariant sources = PortalProperty(kScreenCast, QStringLiteral("AvailableSourceTypes"));
+  return devices.isValid() && (devices.toUInt() & kPointer) != 0 && sources.isValid() &&
+         (sources.toUInt() & kMonitor) != 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ScreenTypes.h"
+
+class TPortalSignals;
+
+// How long the portal may take to answer.
+struct TPortalTimeouts {
+  std::chrono::milliseconds request{10000};    // a request that needs no user
+  std::chrono::milliseconds approval{180000};  // the user's answer to the approval dialog
+};
+
+// One remote-desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop with
+// ScreenCast): pointer control and one monitor, the cursor sent as metadata. Created open:
+// the constructor asks the user's approval (or the portal restores an earlier one) and waits
+// for the answer in a local event loop that lets no user input through. Throws EScreenError
+// with the reason when the portal is missing, the user refuses or the portal does not answer.
+class TPortalSession {
+ public:
+  explicit TPortalSession(TPortalTimeouts timeouts = {});
+  ~TPortalSession();
+  TPortalSession(const TPortalSession&) = delete;
+  TPortalSession& operator=(const TPortalSession&) = delete;
+
+  // The monitor's PipeWire node and where the monitor lies in the desktop's layout.
+  std::uint32_t Node() const { return node_; }
+  TPoint Position() const { return position_; }
+  // A new connection to the portal's PipeWire, owned by the caller. Throws EScreenError.
+  int OpenPipeWireRemote();
+  // Whether the portal has closed the session (the user or the compositor ended it).
+  bool Closed() const;
+  // Moves the pointer to `pixel` of the monitor's frames. Throws EScreenError with the reason.
+  void MovePointer(TPoint pixel);
+  // Presses or releases the left button. Throws EScreenError with the reason.
+  void LeftButton(bool pressed);
+
+ private:
+  std::unique_ptr<TPortalSignals> signals_;
+  TPortalTimeouts timeouts_;
+  std::string handle_;
+  std::uint32_t node_ = 0;
+  TPoint position_;
+};
+
+// Whether the session bus has a desktop portal that can share a monitor and control the
+// pointer (asks the portal; takes a moment).
+bool PortalOffersRemoteDesktop();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QObject>
+#include <QVariantMap>
+
+// Receives the portal's answers on the program's thread: the Response of one request at a time,
+// and the Closed signal of the session.
+class TPortalSignals : public QObject {
+  Q_OBJECT
+
+ public:
+  // The answer to the request being awaited: 0 granted, 1 cancelled by the user, 2 other.
+  bool answered = false;
+  uint response = 2;
+  QVariantMap results;
+  bool closed = false;  // the portal closed the session
+  QEventLoop* waiting = nullptr;
+
+ public Q_SLOTS:
+  void Response(uint code, const QVariantMap& values) {
+    answered = true;
+    response = code;
+    results = values;
+    if (waiting != nullptr) waiting->quit();
+  }
+  void Closed() {
+    closed = true;
+    if (waiting != nullptr) waiting->quit();
+  }
+};

@@ -1,0 +1,82 @@
+#include "platform/x11/X11Monitors.h"
+
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include "platform/x11/X11ErrorTrap.h"
+
+TX11Monitors::TX11Monitors(Display* display) : display_(display) {
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  randr_ = XRRQueryExtension(display_, &eventBase, &errorBase) != 0 &&
+           XRRQueryVersion(display_, &major, &minor) != 0 &&
+           (major > 1 || (major == 1 && minor >= 5));
+  if (!randr_) {
+    ReadXinerama();
+    return;
+  }
+  notices_ = XOpenDisplay(DisplayString(display_));
+  if (notices_ != nullptr) {
+    XRRSelectInput(notices_, DefaultRootWindow(notices_),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XSync(notices_, False);
+  }
+  ReadRandR();
+}
+
+TX11Monitors::~TX11Monitors() {
+  if (notices_ != nullptr) XCloseDisplay(notices_);
+}
+
+bool TX11Monitors::Covers(TPoint at) {
+  if (randr_) {
+    if (notices_ == nullptr) {
+      ReadRandR();  // no connection for notices: the list is read at every look
+    } else if (XPending(notices_) > 0) {
+      DrainNotices();
+      ReadRandR();
+    }
+  }
+  if (areas_.empty()) return true;
+  for (const TArea& area : areas_)
+    if (at.X >= area.x && at.Y >= area.y && at.X - area.x < area.width &&
+        at.Y - area.y < area.height)
+      return true;
+  return false;
+}
+
+void TX11Monitors::DrainNotices() {
+  while (XPending(notices_) > 0) {
+    XEvent event{};
+    XNextEvent(notices_, &event);
+  }
+}
+
+void TX11Monitors::ReadRandR() {
+  Display* display = notices_ != nullptr ? notices_ : display_;
+  areas_.clear();
+  TX11ErrorTrap trap(display);
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  if (monitors == nullptr) return;
+  for (int i = 0; i < count; ++i)
+    areas_.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
+  XRRFreeMonitors(monitors);
+}
+
+void TX11Monitors::ReadXinerama() {
+  int eventBase = 0;
+  int errorBase = 0;
+  if (XineramaQueryExtension(display_, &eventBase, &errorBase) == 0 ||
+      XineramaIsActive(display_) == 0)
+    return;
+  TX11ErrorTrap trap(display_);
+  int count = 0;
+  XineramaScreenInfo* screens = XineramaQueryScreens(display_, &count);
+  if (screens == nullptr) return;
+  for (int i = 0; i < count; ++i)
+    areas_.push_back({screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+  XFree(screens);
+}

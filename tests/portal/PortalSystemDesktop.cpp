@@ -1,0 +1,66 @@
+// The program as its end-to-end tests on the desktop portal run it: the same start-up, with the
+// portal desktop in place of the one chosen from the session (this definition is taken instead
+// of the library's), and every error it raises also written to standard error with the time, so
+// that a test can tell which tick failed and why.
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "platform/Desktop.h"
+#include "platform/portal/PortalDesktop.h"
+
+namespace {
+
+template <typename TCall>
+auto Logged(const char* what, TCall call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const EScreenError& error) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    std::fprintf(stderr, "%lld %s: %s\n", static_cast<long long>(now.count()), what, error.what());
+    throw;
+  }
+}
+
+class TLoggedScreenDC : public TScreenDC {
+ public:
+  explicit TLoggedScreenDC(std::unique_ptr<TScreenDC> dc) : dc_(std::move(dc)) {}
+  TColorRef CopyPixel(TPoint at) override {
+    return Logged("CopyPixel", [&] { return dc_->CopyPixel(at); });
+  }
+
+ private:
+  std::unique_ptr<TScreenDC> dc_;
+};
+
+class TLoggedDesktop : public TDesktop {
+ public:
+  explicit TLoggedDesktop(std::unique_ptr<TDesktop> desktop) : desktop_(std::move(desktop)) {}
+  TPoint CursorPos() override {
+    return Logged("CursorPos", [&] { return desktop_->CursorPos(); });
+  }
+  std::unique_ptr<TScreenDC> GetScreenDC() override {
+    return std::make_unique<TLoggedScreenDC>(
+        Logged("GetScreenDC", [&] { return desktop_->GetScreenDC(); }));
+  }
+  void SetCursorPos(TPoint at) override {
+    Logged("SetCursorPos", [&] { desktop_->SetCursorPos(at); });
+  }
+  void PressLeftButton() override {
+    Logged("PressLeftButton", [&] { desktop_->PressLeftButton(); });
+  }
+  void ReleaseLeftButton() override {
+    Logged("ReleaseLeftButton", [&] { desktop_->ReleaseLeftButton(); });
+  }
+  bool MouseButtonHeld() override { return desktop_->MouseButtonHeld(); }
+
+ private:
+  std::unique_ptr<TDesktop> desktop_;
+};
+
+}  // namespace
+
+std::unique_ptr<TDesktop> CreateSystemDesktop() {
+  return std::make_unique<TLoggedDesktop>(CreatePortalDesktop());
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# End to end on headless GNOME: the user cancels the portal's approval dialog. The capture ends
+# in the error box, nothing is captured, and the program stays idle: after OK, the next capture
+# asks again.
+# Usage (inside gnome-session.sh): cancel.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
+set -euo pipefail
+# shellcheck source=tests/portal/lib.sh
+. "$(dirname "$0")/lib.sh"
+
+start_program
+refusals() { [ "$(grep -c 'request to share the screen was cancelled' "$log")" = "$1" ]; }
+echo "capture, and cancel the dialog"
+input move:600,700 key:Return
+refuse
+wait_until 5 grep -q 'CursorPos: Cannot read the cursor position: the request to share the screen was cancelled or refused' "$log" ||
+  fail "no error about the refused request"
+wait_until 5 error_box_shown || fail "no error box"
+[ ! -e "$dump" ] || fail "something was captured"
+
+echo "OK closes the box; the next capture asks again"
+press_ok
+input move:90,88 click move:600,700 key:Return
+refuse
+wait_until 5 refusals 2 || fail "the second capture did not ask again"
+echo "PASS"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The inside of gnome-session.sh: starts the session on the private bus, runs the command, stops
+# what it started.   gnome-session-inside.sh RUNTIME_DIR COMMAND...
+set -uo pipefail
+export XDG_RUNTIME_DIR=$1
+shift
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory
+export XDG_CONFIG_HOME=$HOME/.config XDG_STATE_HOME=$HOME/.local/state XDG_CACHE_HOME=$HOME/.cache
+logs=$XDG_RUNTIME_DIR
+pids=()
+stop() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop EXIT
+wait_for() {  # wait_for SECONDS COMMAND...
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
+  return 1
+}
+pipewire >"$logs/pipewire.log" 2>&1 & pids+=($!)
+wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "pipewire did not start" >&2; exit 1; }
+wireplumber >"$logs/wireplumber.log" 2>&1 & pids+=($!)
+mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 >"$logs/mutter.log" 2>&1 & pids+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-0" || { echo "mutter did not start" >&2; cat "$logs/mutter.log" >&2; exit 1; }
+export WAYLAND_DISPLAY=wayland-0
+# Started by the bus, the GNOME backend would lack WAYLAND_DISPLAY and end at once, and the
+# portal would then offer no remote desktop: start the backend first, then the portal.
+/usr/libexec/xdg-desktop-portal-gnome >"$logs/portal-gnome.log" 2>&1 & pids+=($!)
+export KOLORWART_PORTAL_BACKEND_PID=$!
+wait_for 20 busctl --user status org.freedesktop.impl.portal.desktop.gnome >/dev/null 2>&1 ||
+  { echo "the portal's GNOME backend did not start" >&2; exit 1; }
+/usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)
+wait_for 20 busctl --user status org.freedesktop.portal.Desktop >/dev/null 2>&1 ||
+  { echo "the desktop portal did not start" >&2; exit 1; }
+export KOLORWART_SESSION_LOGS=$logs
+"$@"

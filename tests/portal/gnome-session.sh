@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A headless GNOME session for the tests: mutter on Wayland with one 1280x1024 monitor, PipeWire
+# with WirePlumber, and the desktop portal with its GNOME backend, all on a bus of their own and
+# run as an unprivileged user (mutter and PipeWire want no root).
+#   gnome-session.sh COMMAND...     (as root)
+# COMMAND runs as that user inside the session, with WAYLAND_DISPLAY, the bus and a fresh HOME
+# set; everything started here is stopped by PID afterwards and the folders removed. Exits with
+# COMMAND's status.
+set -euo pipefail
+user=kwgnome
+id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-gnome.XXXXXX")
+# The document portal may still have its file system mounted in the home folder for a moment.
+remove_top() {
+  local i
+  for i in $(seq 50); do
+    umount --lazy "$top/home/.cache/doc" 2>/dev/null || true
+    rm -rf "$top" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  rm -rf "$top"
+}
+trap remove_top EXIT
+mkdir -m 700 "$top/run" "$top/home"
+chmod 755 "$top"
+chown "$user" "$top/run" "$top/home"
+here=$(cd "$(dirname "$0")" && pwd)
+runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
+  dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@"

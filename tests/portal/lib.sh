@@ -1,0 +1,112 @@
+# Helpers for the end-to-end tests on headless GNOME. Source it from a test run inside
+# gnome-session.sh; the test's files go to its HOME, which the session removes.
+
+program=$1
+screen=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+started_pids=()
+stop_started() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_started EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the program's log:" >&2
+  cat "$log" >&2 || true
+  exit 1
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 100 ms until it succeeds.
+wait_until() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
+  return 1
+}
+
+# input STEP...: the user's pointer and keyboard (see gnome_input.py).
+input() { python3 "$here/gnome_input.py" "$@"; }
+
+# The approval dialog of the portal, centred on the 1280x1024 monitor: its Share button, its
+# Cancel button and its switch "Allow remote interaction" (which starts off).
+# While it shows, the point 640,600 (on the blue desktop otherwise) is white.
+share=853,385 cancel=430,385 interaction=830,584
+
+# wait_for_dialog: waits until the approval dialog shows.
+wait_for_dialog() { "$screen" wait 640 600 ffffff 20 >/dev/null; }
+# approve: the user allows the screen and the pointer in the dialog.
+approve() {
+  wait_for_dialog || fail "no approval dialog came"
+  input "move:$interaction" click wait:0.5 "move:$share" click
+}
+# refuse: the user cancels the dialog.
+refuse() {
+  wait_for_dialog || fail "no approval dialog came"
+  input "move:$cancel" click
+}
+
+# The program's error box: its error icon has pixels of exactly this red, and its OK button
+# lies at a fixed offset from them.
+icon_red=d42929
+error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
+error_box_gone() { ! error_box_shown; }
+press_ok() {
+  local x y
+  read -r x y _ < <("$screen" find "$icon_red") || fail "no error box"
+  input "move:$((x + 423)),$((y + 62))" click
+  wait_until 5 error_box_gone || fail "the error box stayed after OK"
+}
+
+# wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
+# top of the monitor. start_wev opens it with its log in $events, waits until it is drawn, and
+# sets px, py to a point on it and wev_at to where wev itself sees that point.
+events=$HOME/wev.log
+start_wev() {
+  stdbuf -oL wev >"$events" 2>&1 &
+  started_pids+=($!)
+  px=700 py=300
+  wait_until 10 grep -q 'configure: width: [1-9]' "$events" || fail "wev did not open"
+  sleep 1
+  input "move:$px,$py"
+  wait_until 5 grep -q 'x, y: ' "$events" || fail "wev saw no pointer"
+  wev_at=$(grep -o 'x, y: [0-9.]*, [0-9.]*' "$events" | tail -1)
+}
+
+# presses: how many left button presses wev has received.
+presses() { grep -c 'button: 272 (left), state: 1 (pressed)' "$events" || true; }
+at_least_presses() { [ "$(presses)" -ge "$1" ]; }
+wait_for_presses() { wait_until "$2" at_least_presses "$1"; }
+
+# start_program: starts the program as a Wayland client, its errors logged in $log; waits for
+# its window (top-left) and gives it the keyboard with a click on an empty part of it.
+log=$HOME/kolorwart.log
+start_program() {
+  QT_QPA_PLATFORM=wayland "$program" >"$log" 2>&1 &
+  started_pids+=($!)
+  program_pid=$!
+  sleep 2
+  input move:90,88 click
+}
+
+# bmp_pixel FILE: the one pixel of the dump as rrggbb, or nothing.
+bmp_pixel() {
+  [ -f "$1" ] && [ "$(stat -c %s "$1")" = 58 ] || return 0
+  od -An -tx1 -j54 -N3 "$1" | awk '{print $3 $2 $1}'
+}
+dump=$HOME/myfile.bmp
+dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
+
+# capture_and_watch: the first capture opens the session (the user approves), the second takes
+# the point on wev; then a period of 1 second and Start.
+capture_and_watch() {
+  color=$("$screen" pixel "$px" "$py")
+  input "move:$px,$py" key:Return
+  approve
+  wait_until 10 test -f "$dump" || fail "the first capture took nothing"
+  rm -f "$dump"
+  input "move:$px,$py" key:Return
+  wait_until 5 dump_is "$color" || fail "the capture did not take wev's $color at $px,$py"
+  input key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:100,900
+}

@@ -1,0 +1,277 @@
+// The real forms on the Win32 class library at the screen's scale: run under wine with the
+// screen set to 96, 144 or 192 dpi (dpi.sh), each check holding at each scale.
+//
+// Usage: dpi_test --dpi=N [gtest options]   N: the dpi the screen is expected to have
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "resources/FormResources.h"
+#include "widgets/Forms.h"
+
+namespace {
+
+UINT expectedDpi = 96;
+
+int Scaled(int value) {
+  return MulDiv(value, static_cast<int>(expectedDpi), 96);
+}
+
+std::wstring Wide(const std::string& text) {
+  return {text.begin(), text.end()};  // the captions here are ASCII
+}
+
+HWND FormWindow(const wchar_t* caption) {
+  return FindWindowW(L"KolorwartForm", caption);
+}
+
+const TComponentDesc& Designed(const TFormDesc& form, const std::string& name) {
+  for (const TComponentDesc& c : form.Components)
+    if (c.Name == name) return c;
+  throw std::logic_error("no component " + name);
+}
+
+RECT PlaceIn(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The extent of `text` in the control's own font.
+SIZE TextExtent(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size;
+}
+
+// The height the control's font was made with, in pixels.
+int FontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+             &font);
+  return std::abs(font.lfHeight);
+}
+
+class DpiTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Application->Initialize();
+    Application->SetTitle("Kolorwart");
+    Application->OnException = [](const std::exception& error) { errors.push_back(error.what()); };
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->Show();
+    Application->ProcessMessages();
+  }
+  static void TearDownTestSuite() { Application->Shutdown(); }
+  static inline std::vector<std::string> errors;
+};
+
+TEST_F(DpiTest, TheWindowsKnowTheScreensScale) {
+  EXPECT_EQ(GetDpiForWindow(FormWindow(L"Kolorwart ver. 0.9b")), expectedDpi);
+  EXPECT_EQ(GetDpiForWindow(FormWindow(L"INFO")), expectedDpi);
+}
+
+TEST_F(DpiTest, TheClientAreasAreTheDesignedOnesScaled) {
+  struct TCase {
+    const wchar_t* caption;
+    const TFormDesc& form;
+  };
+  for (const TCase& c :
+       {TCase{L"Kolorwart ver. 0.9b", Form1Resource()}, TCase{L"INFO", Form2Resource()}}) {
+    RECT client{};
+    GetClientRect(FormWindow(c.caption), &client);
+    EXPECT_NEAR(client.right, Scaled(c.form.ClientWidth), 2) << c.form.Name;
+    EXPECT_NEAR(client.bottom, Scaled(c.form.ClientHeight), 2) << c.form.Name;
+  }
+}
+
+TEST_F(DpiTest, TheMainWindowStaysAtItsDesignedPlace) {
+  RECT outer{};
+  GetWindowRect(FormWindow(L"Kolorwart ver. 0.9b"), &outer);
+  EXPECT_EQ(outer.left, Form1Resource().Left);
+  EXPECT_EQ(outer.top, Form1Resource().Top);
+}
+
+TEST_F(DpiTest, InfoBelongsToTheMainWindow) {
+  EXPECT_EQ(GetWindow(FormWindow(L"INFO"), GW_OWNER), FormWindow(L"Kolorwart ver. 0.9b"));
+}
+
+// Each control where it was designed, scaled; its font scaled; its text inside it.
+TEST_F(DpiTest, ControlsAreScaledAndTheirTextFits) {
+  struct TCase {
+    const wchar_t* form;
+    const TFormDesc& desc;
+    std::string name;
+    const wchar_t* windowClass;
+    std::wstring text;       // the text that must fit; empty: the designed caption
+    bool autoSized = false;  // only its top-left corner is designed
+  };
+  const TCase cases[] = {
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "Pob_wsp_butt", L"Button", L""},
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "Start_button", L"Button", L""},
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "Label1", L"Static", L"", true},
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "Wsp", L"Static", L"X=9999 , Y=9999", true},
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "Panel1", L"KolorwartPanel", L""},
+      {L"Kolorwart ver. 0.9b", Form1Resource(), "IL_Sek", L"Edit", L"10000"},
+      {L"INFO", Form2Resource(), "BitBtn1", L"Button", L""},
+      {L"INFO", Form2Resource(), "Memo1", L"Edit", L""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND form = FormWindow(c.form);
+    const TComponentDesc& d = Designed(c.desc, c.name);
+    const bool captioned = d.Kind == TComponentKind::Button || d.Kind == TComponentKind::BitBtn ||
+                           d.Kind == TComponentKind::Label;
+    const std::wstring caption = Wide(d.Caption);
+    const HWND control =
+        FindWindowExW(form, nullptr, c.windowClass, captioned ? caption.c_str() : nullptr);
+    ASSERT_NE(control, nullptr);
+    // The text to fit, shown in the control as the program would show it.
+    const std::wstring text = c.text.empty() ? caption : c.text;
+    if (d.Name == "Wsp") Form1->Wsp->SetCaption("X=9999 , Y=9999");
+    if (d.Name == "IL_Sek") SetWindowTextW(control, text.c_str());
+
+    RECT r = PlaceIn(form, control);
+    if (d.Kind == TComponentKind::SpinEdit) {  // the field and its arrows together
+      const HWND arrows = FindWindowExW(form, nullptr, L"msctls_updown32", nullptr);
+      ASSERT_NE(arrows, nullptr);
+      r.right = PlaceIn(form, arrows).right;
+    }
+    EXPECT_NEAR(r.left, Scaled(d.Left), 2);
+    EXPECT_NEAR(r.top, Scaled(d.Top), 2);
+    if (!c.autoSized) {
+      EXPECT_NEAR(r.right, Scaled(d.Left + d.Width), 2);
+      EXPECT_NEAR(r.bottom, Scaled(d.Top + d.Height), 2);
+    }
+    const TFontDesc& font = d.ParentFont ? c.desc.Font : d.Font;
+    if (d.Kind != TComponentKind::Panel) {
+      EXPECT_EQ(FontHeight(control), Scaled(font.Height));
+    }
+
+    if (d.Kind != TComponentKind::Panel && d.Kind != TComponentKind::Memo) {
+      const SIZE extent = TextExtent(control, text);
+      RECT inside{};
+      GetClientRect(control, &inside);
+      if (d.Kind == TComponentKind::SpinEdit)  // where the field draws its text
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inside));
+      EXPECT_LE(extent.cx, inside.right - inside.left) << "text width";
+      EXPECT_LE(extent.cy, inside.bottom - inside.top) << "text height";
+    }
+    if (d.Name == "Wsp") Form1->Wsp->SetCaption(d.Caption);
+    if (d.Name == "IL_Sek") SetWindowTextW(control, std::to_wstring(d.Value).c_str());
+  }
+}
+
+// The error box's owner, found by another thread while the box waits for its OK, which that
+// thread then gives.
+HWND OwnerOfTheErrorBox() {
+  HWND owner = reinterpret_cast<HWND>(-1);
+  std::thread closer([&owner] {
+    for (int i = 0; i < 200; ++i) {
+      if (const HWND box = FindWindowW(L"#32770", L"Kolorwart"); box != nullptr) {
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  const auto handler = std::move(Application->OnException);
+  Application->OnException = nullptr;
+  Application->HandleException(std::runtime_error("a test error"));
+  Application->OnException = handler;
+  closer.join();
+  return owner;
+}
+
+// Over the main window when it is shown; on its own when the window is hidden in the tray.
+TEST_F(DpiTest, TheErrorBoxBelongsToTheMainWindowWhileItIsShown) {
+  const HWND main = FormWindow(L"Kolorwart ver. 0.9b");
+  EXPECT_EQ(OwnerOfTheErrorBox(), main);
+  Form1->Hide();
+  EXPECT_EQ(OwnerOfTheErrorBox(), nullptr);
+  Form1->Show();
+}
+
+// A window of the test's own, black and white in a 1-pixel checkerboard.
+class TCheckerboard {
+ public:
+  static constexpr int kLeft = 600;
+  static constexpr int kTop = 500;
+  static constexpr int kSide = 64;
+  TCheckerboard() {
+    WNDCLASSW type{};
+    type.lpfnWndProc = Paint;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"Checkerboard";
+    RegisterClassW(&type);
+    window_ =
+        CreateWindowExW(WS_EX_TOPMOST, L"Checkerboard", L"Checkerboard", WS_POPUP | WS_VISIBLE,
+                        kLeft, kTop, kSide, kSide, nullptr, nullptr, type.hInstance, nullptr);
+    UpdateWindow(window_);
+  }
+  ~TCheckerboard() { DestroyWindow(window_); }
+  static COLORREF At(int x, int y) { return (x + y) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
+
+ private:
+  static LRESULT CALLBACK Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    std::vector<std::uint32_t> pixels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = At(x, y) == 0 ? 0 : 0xFFFFFF;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SetDIBitsToDevice(dc, 0, 0, kSide, kSide, 0, 0, 0, kSide, pixels.data(), &info, DIB_RGB_COLORS);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  HWND window_;
+};
+
+// A capture takes the device pixel under the cursor, not a scaled neighbour.
+TEST_F(DpiTest, ACaptureTakesTheExactDevicePixel) {
+  const TCheckerboard board;
+  for (int i = 0; i < 20; ++i) {
+    Application->ProcessMessages();
+    Sleep(20);
+  }
+  const TPoint spots[] = {{10, 10}, {11, 10}, {10, 11}, {37, 22}, {38, 22}, {63, 63}, {0, 63}};
+  for (const TPoint spot : spots) {
+    const TPoint at{TCheckerboard::kLeft + spot.X, TCheckerboard::kTop + spot.Y};
+    SetCursorPos(at.X, at.Y);
+    errors.clear();
+    Form1->Pob_wsp_butt->Click();  // its dump to d: fails here, after the capture
+    EXPECT_EQ(WatchPoint.X, at.X);
+    EXPECT_EQ(WatchPoint.Y, at.Y);
+    EXPECT_EQ(WatchColor, TCheckerboard::At(spot.X, spot.Y)) << "at " << spot.X << "," << spot.Y;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--dpi=", 6) == 0) expectedDpi = std::atoi(argv[i] + 6);
+  std::printf("expecting %u dpi\n", expectedDpi);
+  return RUN_ALL_TESTS();
+}
