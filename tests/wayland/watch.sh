@@ -45,9 +45,11 @@ pointer_at 620 40
 
 echo "each period clicks the captured point once, with the left button; Stop ends that"
 wait_until 5 wev_pressed 3 || fail "wev received $(wev_presses) presses in 5 s"
+# A click gives wev the keyboard: Stop is pressed right after one, long before the next.
 focus_title 'Kolorwart ver. 0.9b'
 key Return
 sleep 0.3
+! grep -q 'wl_keyboard\] key:' "$events" || fail "the key meant for Stop went to wev"
 presses=$(wev_presses)
 [ "$(wev_releases)" = "$presses" ] || fail "$(wev_releases) releases for $presses presses"
 first=$(wev_buttons 1 | head -1 | sed 's/.*time: \([0-9]*\);.*/\1/')
