@@ -15,4 +15,4 @@ approve
 # the second mode's session opens once the first one is measured
 sleep $((seconds + 2))
 approve
-wait "$pid"
+wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }

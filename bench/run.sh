@@ -31,3 +31,16 @@ echo "CPU while watching for $cpu_seconds s ..." >&2
 scripts/xsession.sh run -- bench/cpu.sh build/linux/kolorwart "$cpu_seconds" >"$out/cpu.txt"
 
 python3 bench/report.py "$out"
+# The Windows executable as handed out (stripped, static): a row of the same table.
+cmake --preset windows >/dev/null && cmake --build --preset windows --target kolorwart >/dev/null
+echo "| Windows executable (stripped) | $(($(stat -c %s build/windows/Kolorwart.exe) / 1024)) KiB | | | ≤ 400 KB |"
+
+# The desktop portal platform on headless GNOME (needs root to run the session as its own user).
+if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
+  echo "desktop portal: probe and CPU while watching ..." >&2
+  cmake --build --preset linux --target portal_bench gnome_screen >/dev/null
+  echo
+  echo "Desktop portal (headless mutter, real portal; X11 figures above for comparison):"
+  tests/portal/gnome-session.sh bench/portal.sh build/linux/bench/portal_bench \
+    build/linux/tests/portal/gnome_screen 20 "$cpu_seconds" 2>/dev/null | grep -E '^(paused|always)'
+fi

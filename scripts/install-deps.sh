@@ -13,7 +13,7 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
 build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
-  tk)
+  tk dbus-daemon dbus-bin python3-dbus haskell-status-notifier-item-utils)
 # Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
 gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
   dbus dbus-bin python3-dbus)
@@ -31,7 +31,8 @@ case "${1:-test}" in
   test) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" "${windows[@]}"
     "${package[@]}" "${package_tests[@]}") ;;
   package) wanted=("${build[@]}" "${package[@]}") ;;
-  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3) ;;
+  bench) wanted=("${build[@]}" "${session[@]}" "${tests[@]}" "${gnome[@]}" python3
+    "${windows[@]:0:2}") ;;
   *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
 wanted+=("${wayland[@]}")

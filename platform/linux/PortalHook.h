@@ -1,7 +1,7 @@
 #pragma once
 
 // The hook through which the platform choice reaches the desktop portal platform
-// (platform/portal; filled in PortalHook.cpp).
+// (platform/portal; filled in platform/portal/PortalHook.cpp).
 
 #include <memory>
 

@@ -69,7 +69,7 @@ void PrepareSystemDesktop() {
   setenv("QT_QPA_PLATFORM", x11 ? "xcb" : "wayland", 1);
 }
 
-std::unique_ptr<TDesktop> CreateSystemDesktop() {
+std::unique_ptr<TDesktop> CreateChosenDesktop() {
   if (!Made()) Made() = Choose();
   const TMade& made = *Made();
   if (!made.choice) throw EScreenError(made.error);

@@ -170,9 +170,12 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
     throw EScreenError("there is no session bus to reach the desktop portal");
   TRequester portal(*signals_, timeouts_.request);
 
-  const TAnswer created = portal.Call(
-      kRemoteDesktop, QStringLiteral("CreateSession"), {},
-      {{QStringLiteral("session_handle_token"), QStringLiteral("kolorwart")}}, timeouts_.request);
+  // Each session gets a path of its own: the portal may not yet have let go of the last one.
+  static int sessions = 0;
+  const TAnswer created = portal.Call(kRemoteDesktop, QStringLiteral("CreateSession"), {},
+                                      {{QStringLiteral("session_handle_token"),
+                                        QStringLiteral("kolorwart_session%1").arg(++sessions)}},
+                                      timeouts_.request);
   NeedGranted(created, "CreateSession");
   const QVariant handle = created.results.value(QStringLiteral("session_handle"));
   handle_ = Text(handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()

@@ -90,6 +90,20 @@ struct TScreenStream::TImpl {
   std::unique_ptr<QSocketNotifier> notifier;
 
   explicit TImpl(TMode m) : mode(m) {}
+  TImpl(const TImpl&) = delete;
+  TImpl& operator=(const TImpl&) = delete;
+  // Gives everything back, also when the stream's constructor failed half-way.
+  ~TImpl() {
+    notifier.reset();
+    if (stream != nullptr) {
+      GiveBack();
+      pw_stream_disconnect(stream);
+      pw_stream_destroy(stream);
+    }
+    if (core != nullptr) pw_core_disconnect(core);
+    if (context != nullptr) pw_context_destroy(context);
+    if (loop != nullptr) pw_loop_destroy(loop);
+  }
 
   void End(std::string reason) {
     if (ended) return;
@@ -155,12 +169,14 @@ struct TScreenStream::TImpl {
       base = static_cast<const std::uint8_t*>(address) + data.mapoffset;
     }
     if (base == nullptr) return std::nullopt;
-    const std::ptrdiff_t stride = data.chunk->stride != 0 ? data.chunk->stride : width * 4;
+    const std::ptrdiff_t stride =
+        data.chunk->stride != 0 ? data.chunk->stride : static_cast<std::ptrdiff_t>(width) * 4;
     const std::size_t offset = data.chunk->offset;
     const std::size_t needed =
         static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) +
         static_cast<std::size_t>(width) * 4;
-    if (stride < width * 4 || offset + needed > data.maxsize) return std::nullopt;
+    if (stride < static_cast<std::ptrdiff_t>(width) * 4 || offset + needed > data.maxsize)
+      return std::nullopt;
     return TFrameView{base + offset, width, height, stride, *layout};
   }
 
@@ -316,18 +332,7 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
   }
 }
 
-TScreenStream::~TScreenStream() {
-  TImpl& s = *impl_;
-  s.notifier.reset();
-  if (s.stream != nullptr) {
-    s.GiveBack();
-    pw_stream_disconnect(s.stream);
-    pw_stream_destroy(s.stream);
-  }
-  if (s.core != nullptr) pw_core_disconnect(s.core);
-  if (s.context != nullptr) pw_context_destroy(s.context);
-  if (s.loop != nullptr) pw_loop_destroy(s.loop);
-}
+TScreenStream::~TScreenStream() = default;
 
 void TScreenStream::TakeFreshFrame(std::chrono::milliseconds timeout) {
   TImpl& s = *impl_;
@@ -346,7 +351,9 @@ void TScreenStream::TakeFreshFrame(std::chrono::milliseconds timeout) {
     s.freshArrived = s.RunUntil(deadline, [&s] { return s.frame.has_value(); });
   }
   if (s.ended) throw EScreenError(s.endReason);
-  if (!s.freshArrived) throw EScreenError("no picture came from the screen stream in time");
+  if (!s.freshArrived)
+    throw EScreenError(
+        "the shared screen sent no picture in time: the screen sharing has ended or stalled");
 }
 
 std::optional<TFrameView> TScreenStream::Frame() const {

@@ -3,7 +3,6 @@
 #endif
 #include <windows.h>
 
-#include <random>
 #include <string>
 
 #include "platform/Files.h"
@@ -32,9 +31,11 @@ struct TFile {
 
 bool WriteWholeFile(const std::string& path, std::span<const std::byte> bytes) {
   const std::wstring target = Widen(path);
-  std::random_device seed;
+  // A name nobody else uses: this process's id and the time, and a fresh try when taken.
+  const unsigned long long stamp = GetTickCount64() ^ (ULONGLONG{GetCurrentProcessId()} << 32);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::wstring temp = target + L"." + std::to_wstring(seed() % 1000000000u) + L".tmp";
+    const std::wstring temp =
+        target + L"." + std::to_wstring(stamp + static_cast<unsigned>(attempt)) + L".tmp";
     TFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.handle == INVALID_HANDLE_VALUE) {

@@ -2,7 +2,8 @@
 //   TrayFrames.bmp      the 16 tray frames, 16 x 16 each, as one 64 x 64 strip of four rows of
 //                       four (frame 0 at the top left), 15-bit colour
 //   TrayFramesMask.bmp  their 1-bit transparency mask (1: transparent)
-//   Kolorwart.ico       the 32 x 32, 16-colour application icon
+//   Kolorwart.ico       the application icon: the designed 32 x 32, 16-colour picture, and the
+//                       same scaled to 16 and 24 (32 bits with alpha), 48 and 256 pixels (PNG)
 //   Kolorwart.png       the same picture for Linux desktops
 //   icons/N/kolorwart.png  the emblem smoothly drawn at N x N (16, 32, 48, 256) for the
 //                       desktop's icon theme (hicolor)
@@ -12,6 +13,7 @@
 //
 // Usage: make_icons OUTPUT_FOLDER
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <algorithm>
@@ -274,21 +276,105 @@ std::vector<std::uint8_t> BmpFile(std::vector<std::uint8_t> dib, int paletteEntr
   return out;
 }
 
-std::vector<std::uint8_t> IcoFile(std::vector<std::uint8_t> dib, int side, int colours) {
+// One image of an icon file: its bytes (a DIB with its mask, or a PNG file) and what the icon
+// directory says of it.
+struct TIcoImage {
+  int side;
+  int colours;  // palette entries; 0 when there is no palette
+  int bits;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> IcoFile(const std::vector<TIcoImage>& images) {
   std::vector<std::uint8_t> out;
   PutLE(out, 0, 2);  // reserved
   PutLE(out, 1, 2);  // an icon
-  PutLE(out, 1, 2);  // one image
-  out.push_back(static_cast<std::uint8_t>(side));
-  out.push_back(static_cast<std::uint8_t>(side));
-  out.push_back(static_cast<std::uint8_t>(colours));
-  out.push_back(0);
-  PutLE(out, 1, 2);  // planes
-  PutLE(out, 4, 2);  // bits per pixel
-  PutLE(out, static_cast<std::uint32_t>(dib.size()), 4);
-  PutLE(out, 6 + 16, 4);
-  out.insert(out.end(), dib.begin(), dib.end());
+  PutLE(out, static_cast<std::uint32_t>(images.size()), 2);
+  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (const TIcoImage& image : images) {
+    out.push_back(static_cast<std::uint8_t>(image.side >= 256 ? 0 : image.side));  // 0: 256
+    out.push_back(static_cast<std::uint8_t>(image.side >= 256 ? 0 : image.side));
+    out.push_back(static_cast<std::uint8_t>(image.colours));
+    out.push_back(0);
+    PutLE(out, 1, 2);  // planes
+    PutLE(out, static_cast<std::uint32_t>(image.bits), 2);
+    PutLE(out, static_cast<std::uint32_t>(image.bytes.size()), 4);
+    PutLE(out, offset, 4);
+    offset += static_cast<std::uint32_t>(image.bytes.size());
+  }
+  for (const TIcoImage& image : images)
+    out.insert(out.end(), image.bytes.begin(), image.bytes.end());
   return out;
+}
+
+// The designed 32 x 32 picture at `side` pixels, with alpha: each new pixel averages the part
+// of the picture it covers (colour weighted by coverage), so whole multiples stay crisp.
+QImage IconAt(TPicture& picture, int side) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  const double step = static_cast<double>(picture.size) / side;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      const double x0 = x * step, x1 = x0 + step, y0 = y * step, y1 = y0 + step;
+      for (int sy = static_cast<int>(y0); sy < y1 && sy < picture.size; ++sy)
+        for (int sx = static_cast<int>(x0); sx < x1 && sx < picture.size; ++sx) {
+          const double w = (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0)) *
+                           (std::min<double>(sy + 1, y1) - std::max<double>(sy, y0));
+          const TRgba p = picture.At(sx, sy);
+          if (!p.opaque || w <= 0) continue;
+          r += p.r * w;
+          g += p.g * w;
+          b += p.b * w;
+          a += w;
+        }
+      const double cover = a / (step * step);
+      image.setPixel(x, y,
+                     a > 0
+                         ? qRgba(static_cast<int>(r / a + 0.5), static_cast<int>(g / a + 0.5),
+                                 static_cast<int>(b / a + 0.5), static_cast<int>(cover * 255 + 0.5))
+                         : qRgba(0, 0, 0, 0));
+    }
+  return image;
+}
+
+// A 32-bit icon image: colours with alpha, bottom-up, then the mask of its clear pixels.
+TIcoImage IcoDib(const QImage& image) {
+  const int side = image.width();
+  const int maskRowBytes = ((side + 31) / 32) * 4;
+  std::vector<std::uint8_t> out;
+  PutLE(out, 40, 4);
+  PutLE(out, static_cast<std::uint32_t>(side), 4);
+  PutLE(out, static_cast<std::uint32_t>(side * 2), 4);
+  PutLE(out, 1, 2);
+  PutLE(out, 32, 2);
+  PutLE(out, 0, 4);
+  PutLE(out, static_cast<std::uint32_t>(side * side * 4 + maskRowBytes * side), 4);
+  for (int i = 0; i < 4; ++i) PutLE(out, 0, 4);
+  for (int y = side - 1; y >= 0; --y)
+    for (int x = 0; x < side; ++x) {
+      const QRgb p = image.pixel(x, y);
+      out.push_back(static_cast<std::uint8_t>(qBlue(p)));
+      out.push_back(static_cast<std::uint8_t>(qGreen(p)));
+      out.push_back(static_cast<std::uint8_t>(qRed(p)));
+      out.push_back(static_cast<std::uint8_t>(qAlpha(p)));
+    }
+  for (int y = side - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(maskRowBytes));
+    for (int x = 0; x < side; ++x)
+      if (qAlpha(image.pixel(x, y)) == 0)
+        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return TIcoImage{side, 0, 32, out};
+}
+
+// A PNG icon image, as large icons are stored.
+TIcoImage IcoPng(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return TIcoImage{image.width(), 0, 32, std::vector<std::uint8_t>(png.begin(), png.end())};
 }
 
 bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -333,7 +419,10 @@ int main(int argc, char** argv) {
       Write(folder + "/TrayFrames.bmp", BmpFile(Dib(strip, 16, {}, 64, false), 0)) &&
       Write(folder + "/TrayFramesMask.bmp",
             BmpFile(Dib(strip, 1, {{0, 0, 0, true}, {255, 255, 255, true}}, 64, false), 2)) &&
-      Write(folder + "/Kolorwart.ico", IcoFile(Dib(icon, 4, kSixteen, 64, true), 32, 16)) &&
+      Write(folder + "/Kolorwart.ico",
+            IcoFile({IcoDib(IconAt(icon, 16)), IcoDib(IconAt(icon, 24)),
+                     TIcoImage{32, 16, 4, Dib(icon, 4, kSixteen, 64, true)},
+                     IcoPng(IconAt(icon, 48)), IcoPng(IconAt(icon, 256))})) &&
       png.save(QString::fromStdString(folder + "/Kolorwart.png"), "PNG");
   bool hicolorWritten = true;
   for (const int side : {16, 32, 48, 256}) {

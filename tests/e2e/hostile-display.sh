@@ -27,10 +27,11 @@ display() {
   [ "$(cat "$out/stderr")" = "$2" ] || fail "DISPLAY=$1: said '$(cat "$out/stderr")'"
 }
 
+no_display='Kolorwart: There is no display: neither DISPLAY nor WAYLAND_DISPLAY is set.'
 echo "DISPLAY unset"
-display - 'Kolorwart: Cannot open an X display: DISPLAY is not set.'
+display - "$no_display"
 echo "DISPLAY empty"
-display '' 'Kolorwart: Cannot open an X display: DISPLAY is not set.'
+display '' "$no_display"
 echo "DISPLAY names a display nobody serves"
 display ":$free" "Kolorwart: Cannot open the X display \":$free\""
 echo "DISPLAY is not a display name"

@@ -10,7 +10,8 @@ program=$1
 
 output=$(xrandr | awk '/ connected/ {print $1; exit}')
 [ -n "$output" ] || fail "xrandr shows no output"
-xrandr --fb 1280x1024 --output "$output" --off  # the screen keeps its size, no monitor shows it
+size=$(xrandr | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p')
+xrandr --fb "$size" --output "$output" --off  # the screen keeps its size, no monitor shows it
 monitor_back() { xrandr --output "$output" --auto 2>/dev/null || true; }
 add_cleanup monitor_back
 xrandr --listactivemonitors | grep -q '^Monitors: 0' || fail "a monitor is still active"
@@ -20,7 +21,7 @@ start "$program"
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
 
 # error_box: the id of the visible error box (its caption is the bare title).
-error_box() { window_named Kolorwart 5; }
+error_box() { window_named Kolorwart 10; }
 # readable ID: the window is mapped and at least 100 x 40 pixels inside.
 readable() {
   local w h

@@ -8,13 +8,21 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-start.XXXXXX")
 mkdir "$dir/home"
 pid=
+# start.sh runs in a process group of its own: ending the group ends the program and lets the
+# private session's own traps stop its server and remove its folder.
 cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$pid" ]; then
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$dir"
 }
 trap cleanup EXIT
 
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$dir/home" bash "$root/scripts/start.sh" >"$dir/out" 2>&1 &
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$dir/home" \
+  setsid bash "$root/scripts/start.sh" >"$dir/out" 2>&1 &
 pid=$!
 for _ in $(seq 1200); do grep -q '^Kolorwart runs on DISPLAY=' "$dir/out" && break; sleep 0.1; done
 display=$(sed -n 's/^Kolorwart runs on DISPLAY=//p' "$dir/out")

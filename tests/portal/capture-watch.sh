@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # End to end on headless GNOME through the real desktop portal: the first capture asks the
 # user's approval (given in the portal's own dialog), a capture on wev takes its colour, and
-# the watch then clicks wev at the point once per period with the left button.
+# the watch then clicks wev at the point once per period with the left button. A restore token
+# kept from an earlier run is offered to the portal (this portal, 1.16, keeps no approval of a
+# remote-desktop session, so it asks again all the same).
 # Usage (inside gnome-session.sh): capture-watch.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
 set -euo pipefail
 # shellcheck source=tests/portal/lib.sh
 . "$(dirname "$0")/lib.sh"
+
+echo "a restore token kept from an earlier run is offered, with the wish to keep the approval"
+mkdir -p "$XDG_STATE_HOME/kolorwart"
+echo kolorwart-kept-token >"$XDG_STATE_HOME/kolorwart/portal-restore-token"
+dbus-monitor --session "type='method_call',interface='org.freedesktop.portal.RemoteDesktop',member='SelectDevices'" >"$HOME/select.log" 2>&1 &
+started_pids+=($!)
 
 start_wev
 start_program
@@ -13,11 +21,20 @@ echo "capture on wev after approving the session, set 1 second and press Start"
 capture_and_watch
 sleep 0.5
 [ "$(presses)" = 0 ] || fail "a click came before one full period had passed"
+grep -q 'string "kolorwart-kept-token"' "$HOME/select.log" || fail "the kept token was not offered"
+grep -A1 'string "persist_mode"' "$HOME/select.log" | grep -q 'uint32 2' ||
+  fail "no persist_mode 2 asked for"
 
 echo "each period clicks the point once, with the left button"
 wait_for_presses 2 5 || fail "wev received $(presses) presses in 5 s"
-sleep 0.5
-[ "$(presses)" = 2 ] || fail "$(presses) presses after two periods"
+# One press a period: the times wev gives the presses (ms) lie about a period apart. (A check
+# waits for a fresh picture first, so a click comes a varying fraction of a second after its
+# tick on a busy machine.)
+gaps=$(grep -o 'time: [0-9]*; button: 272 (left), state: 1' "$events" |
+  awk '{t = $2 + 0; if (n++) printf "%d ", t - last; last = t}')
+for gap in $gaps; do
+  [ "$gap" -ge 500 ] && [ "$gap" -le 1500 ] || fail "presses $gaps ms apart, not one a second"
+done
 [ "$(grep -c 'button: 272 (left), state: 0 (released)' "$events")" -ge 2 ] || fail "no releases"
 where=$(grep -B3 'state: 1 (pressed)' "$events" | grep -o 'x, y: [0-9.]*, [0-9.]*' | sort -u)
 [ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"

@@ -14,6 +14,10 @@ stop() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap stop EXIT
+has_name() {  # has_name NAME: whether someone on the bus owns NAME
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
 wait_for() {  # wait_for SECONDS COMMAND...
   local i
   for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
@@ -29,10 +33,10 @@ export WAYLAND_DISPLAY=wayland-0
 # portal would then offer no remote desktop: start the backend first, then the portal.
 /usr/libexec/xdg-desktop-portal-gnome >"$logs/portal-gnome.log" 2>&1 & pids+=($!)
 export KOLORWART_PORTAL_BACKEND_PID=$!
-wait_for 20 busctl --user status org.freedesktop.impl.portal.desktop.gnome >/dev/null 2>&1 ||
+wait_for 20 has_name org.freedesktop.impl.portal.desktop.gnome ||
   { echo "the portal's GNOME backend did not start" >&2; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)
-wait_for 20 busctl --user status org.freedesktop.portal.Desktop >/dev/null 2>&1 ||
+wait_for 20 has_name org.freedesktop.portal.Desktop ||
   { echo "the desktop portal did not start" >&2; exit 1; }
 export KOLORWART_SESSION_LOGS=$logs
 "$@"

@@ -79,11 +79,12 @@ presses() { grep -c 'button: 272 (left), state: 1 (pressed)' "$events" || true; 
 at_least_presses() { [ "$(presses)" -ge "$1" ]; }
 wait_for_presses() { wait_until "$2" at_least_presses "$1"; }
 
-# start_program: starts the program as a Wayland client, its errors logged in $log; waits for
-# its window (top-left) and gives it the keyboard with a click on an empty part of it.
+# start_program: starts the program on the portal platform (it puts its window on Wayland), its
+# errors logged in $log; waits for its window (top-left) and gives it the keyboard with a click
+# on an empty part of it.
 log=$HOME/kolorwart.log
 start_program() {
-  QT_QPA_PLATFORM=wayland "$program" >"$log" 2>&1 &
+  KOLORWART_PLATFORM=portal "$program" >"$log" 2>&1 &
   started_pids+=($!)
   program_pid=$!
   sleep 2

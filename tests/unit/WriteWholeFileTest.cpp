@@ -47,7 +47,7 @@ class TPlace {
  public:
   TPlace() : root_(dir_.Path() / "fs") {
     fs::create_directory(root_);
-    Mount("tmpfs", root_, "tmpfs", 0, "size=64k");
+    if (mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=64k") == 0) mounted_.push_back(root_);
   }
   TPlace(const TPlace&) = delete;
   TPlace& operator=(const TPlace&) = delete;

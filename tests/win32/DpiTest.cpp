@@ -23,8 +23,8 @@ namespace {
 
 UINT expectedDpi = 96;
 
-int Scaled(int value) {
-  return MulDiv(value, static_cast<int>(expectedDpi), 96);
+int Scaled(int value, UINT dpi = expectedDpi) {
+  return MulDiv(value, static_cast<int>(dpi), 96);
 }
 
 std::wstring Wide(const std::string& text) {
@@ -109,6 +109,26 @@ TEST_F(DpiTest, TheMainWindowStaysAtItsDesignedPlace) {
   EXPECT_EQ(outer.top, Form1Resource().Top);
 }
 
+// The caption's and the taskbar's icons at the sizes the system asks for at this scale.
+TEST_F(DpiTest, TheWindowIconsHaveTheScalesSizes) {
+  const HWND main = FormWindow(L"Kolorwart ver. 0.9b");
+  struct TCase {
+    WPARAM which;
+    int metric;
+  };
+  for (const TCase c : {TCase{ICON_SMALL, SM_CXSMICON}, TCase{ICON_BIG, SM_CXICON}}) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, c.which, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_EQ(bitmap.bmWidth, GetSystemMetricsForDpi(c.metric, expectedDpi)) << c.metric;
+  }
+}
+
 TEST_F(DpiTest, InfoBelongsToTheMainWindow) {
   EXPECT_EQ(GetWindow(FormWindow(L"INFO"), GW_OWNER), FormWindow(L"Kolorwart ver. 0.9b"));
 }
@@ -176,6 +196,26 @@ TEST_F(DpiTest, ControlsAreScaledAndTheirTextFits) {
     }
     if (d.Name == "Wsp") Form1->Wsp->SetCaption(d.Caption);
     if (d.Name == "IL_Sek") SetWindowTextW(control, std::to_wstring(d.Value).c_str());
+  }
+}
+
+// Moved to a screen of another scale, the window is laid out again for it: its controls and
+// their fonts. (The window's frame here stays at the screen's real scale, so its size is not
+// compared.)
+TEST_F(DpiTest, AChangeOfScaleLaysTheWindowOutAgain) {
+  const HWND main = FormWindow(L"Kolorwart ver. 0.9b");
+  const HWND button = FindWindowExW(main, nullptr, L"Button", L"Pobierz wsp. i kolor");
+  const TComponentDesc& d = Designed(Form1Resource(), "Pob_wsp_butt");
+  for (const UINT dpi : {expectedDpi * 2, expectedDpi}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested{};
+    GetWindowRect(main, &suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    const RECT r = PlaceIn(main, button);
+    EXPECT_NEAR(r.left, Scaled(d.Left, dpi), 2);
+    EXPECT_NEAR(r.right, Scaled(d.Left + d.Width, dpi), 2);
+    EXPECT_NEAR(r.bottom, Scaled(d.Top + d.Height, dpi), 2);
+    EXPECT_EQ(FontHeight(button), Scaled(Form1Resource().Font.Height, dpi));
   }
 }
 

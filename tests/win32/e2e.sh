@@ -120,8 +120,12 @@ echo "Esc closes INFO as Spadam does"
 read -r mx my < <(window_origin "$main")
 xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
 info=$(window_named INFO 10) || fail "no INFO window"
-xdotool windowactivate --sync "$info" key Escape
-no_window_named INFO 10 || fail "Esc did not close INFO"
+# A tick's click may take the activation between activating INFO and the key: up to 3 tries.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$info" key Escape
+  if no_window_named INFO 3; then break; fi
+done
+no_window_named INFO 1 || fail "Esc did not close INFO"
 
 echo "Stop ends the clicks"
 xdotool windowactivate --sync "$main" key Return

@@ -1,13 +1,11 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
-#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <map>
-#include <memory>
 
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
@@ -57,11 +55,12 @@ class TQtTray : public TTrayPeer {
   }
 
  private:
-  // Tells the owner, once events have settled, whenever a notification area comes or goes. Qt
-  // itself docks the icon again when one comes back.
+  // Tells the owner, once things have settled (a watcher takes a moment to drop a host that
+  // went away), whenever a notification area comes or goes. Qt itself docks the icon again
+  // when one comes back.
   void WatchHosts(TCoolTrayIcon& owner) {
     hostChanged_.setSingleShot(true);
-    hostChanged_.setInterval(0);
+    hostChanged_.setInterval(250);
     QObject::connect(&hostChanged_, &QTimer::timeout, [&owner] { owner.HostChanged(); });
     // XEmbed: Qt's X11 plugin watches the owner of the _NET_SYSTEM_TRAY_S<n> selection and
     // announces each new or vanished owner with this signal of its native interface (a QObject
@@ -71,24 +70,20 @@ class TQtTray : public TTrayPeer {
         native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
       QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &hostChanged_,
                        SLOT(start()));
-    // StatusNotifier: the watcher service says when a host registers or goes, and may go itself.
+    // StatusNotifier: the watcher says when a host registers; a host or the watcher that goes
+    // away shows as a bus name losing its owner (not every watcher says so itself).
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-      bus.connect(kWatcher, "/StatusNotifierWatcher", kWatcher, signal, &hostChanged_,
-                  SLOT(start()));
-    watcher_ = std::make_unique<QDBusServiceWatcher>(
-        kWatcher, bus,
-        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
-                     [this] { hostChanged_.start(); });
+    bus.connect(kWatcher, "/StatusNotifierWatcher", kWatcher, "StatusNotifierHostRegistered",
+                &hostChanged_, SLOT(start()));
+    bus.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "NameOwnerChanged", &hostChanged_, SLOT(start()));
   }
 
   static constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
   QSystemTrayIcon icon_;
   bool statusNotifier_;
   QTimer hostChanged_;
-  std::unique_ptr<QDBusServiceWatcher> watcher_;
   std::map<const TImage*, QIcon> icons_;
 };
 

@@ -1,7 +1,6 @@
-// The program as its end-to-end tests on the desktop portal run it: the same start-up, with the
-// portal desktop in place of the one chosen from the session (this definition is taken instead
-// of the library's), and every error it raises also written to standard error with the time, so
-// that a test can tell which tick failed and why.
+// The program as its end-to-end tests on the desktop portal run it: the same program, whose
+// portal desktop (linked with --wrap) also writes every error it raises to standard error with
+// the time, so that a test can tell which step failed and why.
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -61,6 +60,11 @@ class TLoggedDesktop : public TDesktop {
 
 }  // namespace
 
-std::unique_ptr<TDesktop> CreateSystemDesktop() {
-  return std::make_unique<TLoggedDesktop>(CreatePortalDesktop());
+// The linker sends the program's calls of CreatePortalDesktop() here, and these to the real one.
+// NOLINTBEGIN(bugprone-reserved-identifier): the linker's names
+extern "C" std::unique_ptr<TDesktop> __real__Z19CreatePortalDesktopv();
+
+extern "C" std::unique_ptr<TDesktop> __wrap__Z19CreatePortalDesktopv() {
+  return std::make_unique<TLoggedDesktop>(__real__Z19CreatePortalDesktopv());
 }
+// NOLINTEND(bugprone-reserved-identifier)

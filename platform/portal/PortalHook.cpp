@@ -1,5 +1,4 @@
-// The desktop portal platform behind the platform choice's hook.
-
+// The desktop portal platform in the platform choice's hook.
 #include "platform/linux/PortalHook.h"
 
 #include "platform/portal/PortalDesktop.h"
