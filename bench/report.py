@@ -47,6 +47,16 @@ def main(folder):
                  probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
     rows.append(("bare 1x1 XGetImage, 4K against 1080p", us(bares["3840x2160"]),
                  us(bares["1920x1080"]), bares["3840x2160"] / bares["1920x1080"], "(the limit)"))
+    w = load(folder, "wayland.json")
+    probe = median_ns(w, "Probe_Program")
+    bare = median_ns(w, "Probe_BareScreencopy")
+    grim = median_ns(w, "Probe_GrimCommand")
+    rows += [
+        ("probe on Wayland, 1920x1080", us(probe), f"bare screencopy round trip {us(bare)}",
+         probe / bare, "≤ 1.2"),
+        ("probe on Wayland, 1920x1080", us(probe), f"grim 1x1, whole command {us(grim)}",
+         probe / grim, ""),
+    ]
     for b in load(folder, "timer.json")["benchmarks"]:
         label = f"timer, {int(b['ticks'])} ticks at {b['run_name'].split('/')[1]} ms"
         rows.append((label + ": largest error", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))

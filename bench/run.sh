@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 cpu_seconds=${1:-60}
 scripts/install-deps.sh bench
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window >/dev/null
+cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window \
+  wayland_probe_bench >/dev/null
 out=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 bench=build/linux/bench
@@ -18,6 +19,8 @@ for size in 1920x1080 3840x2160; do
     "$bench/probe_bench" --benchmark_min_time=1 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/probe-$size.json"
 done
+echo "probe on Wayland (headless sway) ..." >&2
+bench/wayland.sh "$bench/wayland_probe_bench" >"$out/wayland.json"
 echo "timer ..." >&2
 scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
 echo "start-up and memory ..." >&2

@@ -18,6 +18,10 @@ tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-uti
 gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
   dbus dbus-bin python3-dbus)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
+# The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
+# headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels).
+wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
+wayland_tests=(sway wev wtype grim wayvnc python3)
 # The release packages, and the tools that check them in a clean Debian root.
 package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzip)
@@ -31,6 +35,8 @@ case "${1:-test}" in
     "${windows[@]:0:2}") ;;
   *) echo "usage: $0 [run|test|bench|package]" >&2; exit 2 ;;
 esac
+wanted+=("${wayland[@]}")
+case "${1:-test}" in test | bench) wanted+=("${wayland_tests[@]}") ;; esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kolorwart and starts it on the current X display. Without
-# one ($DISPLAY unset) it starts a private virtual display and says which; Kolorwart keeps the
-# user's own home folder there, so the dump file stays where it always is.
+# Installs what is missing, builds Kolorwart and starts it on the current X or Wayland display.
+# Without one ($DISPLAY and $WAYLAND_DISPLAY unset) it starts a private virtual display and says
+# which; Kolorwart keeps the user's own home folder there, so the dump file stays where it always
+# is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target kolorwart
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/linux/kolorwart
 fi
 echo "No X display is set: starting Kolorwart in a private virtual display."

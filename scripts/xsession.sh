@@ -55,6 +55,7 @@ export XDG_DATA_HOME=$dir/data
 export XDG_RUNTIME_DIR=$dir/runtime
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export XSESSION_DIR=$dir
+unset WAYLAND_DISPLAY
 ENV
   # shellcheck disable=SC1091
   (

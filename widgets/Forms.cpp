@@ -238,7 +238,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
 void TApplication::ShowException(const std::string& message) {
   const std::string text = MessageWithFullStop(message);
   if (!peer_) {
-    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(), text.c_str());
     return;
   }
   if (showingError_) return;

@@ -28,11 +28,13 @@ struct TDestroy;
 template <typename T>
 using TProxy = std::unique_ptr<T, TDestroy<T>>;
 
+// NOLINTBEGIN(bugprone-macro-parentheses): T names a type in a template argument
 #define KOLORWART_DESTROY(T, destroy)                   \
   template <>                                           \
   struct TDestroy<T> {                                  \
     void operator()(T* proxy) const { destroy(proxy); } \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 KOLORWART_DESTROY(wl_display, wl_display_disconnect)
 KOLORWART_DESTROY(wl_registry, wl_registry_destroy)
 KOLORWART_DESTROY(wl_compositor, wl_compositor_destroy)

@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sessions, PlatformChoiceTest,
     ::testing::Values(
         // requested, DISPLAY, WAYLAND_DISPLAY, compositor lacks, portal -> platform, says
-        TRow{"", true, false, kNone, true, X11, ""},
-        TRow{"", true, true, kAll, true, Wayland, ""},
+        TRow{"", true, false, kNone, true, X11, ""}, TRow{"", true, true, kAll, true, Wayland, ""},
         TRow{"", false, true, kAll, false, Wayland, ""},
         TRow{"", true, true, kNone, true, Portal, ""},
         TRow{"", true, true, kNone, false, X11, "only the windows of X11 programs"},

@@ -139,6 +139,10 @@ no_window() { ! has_window "$1"; }
 # focused_title: the title of the window with the keyboard.
 focused_title() { windows | awk -F'\t' '$5 == "True" {print $7}'; }
 
+# monotonic_ms: the system's monotonic clock in milliseconds, as 32 bits, as Wayland events
+# carry it.
+monotonic_ms() { python3 -c 'import time; print(int(time.monotonic() * 1000) & 0xffffffff)'; }
+
 # focus_title TITLE: gives the keyboard to the window with exactly that title.
 focus_title() { swaymsg "[title=\"^$1\$\"] focus" >/dev/null; }
 

@@ -37,18 +37,24 @@ echo "a period of 1 second, Start; the user moves the pointer away"
 hide_resting_pointer
 key Tab Tab
 wtype -M ctrl a -m ctrl
-key 1 Tab Tab Return
+key 1 Tab Tab
+# The clicks carry the program's monotonic clock in milliseconds; Start comes after this.
+before_start=$(monotonic_ms)
+key Return
 pointer_at 620 40
-sleep 0.6
-[ "$(wev_presses)" = 0 ] || fail "a click came before one full period had passed"
 
 echo "each period clicks the captured point once, with the left button; Stop ends that"
 wait_until 5 wev_pressed 3 || fail "wev received $(wev_presses) presses in 5 s"
+# A click gives wev the keyboard: Stop is pressed right after one, long before the next.
 focus_title 'Kolorwart ver. 0.9b'
 key Return
 sleep 0.3
+! grep -q 'wl_keyboard\] key:' "$events" || fail "the key meant for Stop went to wev"
 presses=$(wev_presses)
 [ "$(wev_releases)" = "$presses" ] || fail "$(wev_releases) releases for $presses presses"
+first=$(wev_buttons 1 | head -1 | sed 's/.*time: \([0-9]*\);.*/\1/')
+[ $(((first - before_start) & 0xffffffff)) -ge 950 ] ||
+  fail "the first click came $(((first - before_start) & 0xffffffff)) ms after Start"
 # Where each press came, from wev's own reports: the last position it was told before it.
 awk '/wl_pointer\] (enter|motion):/ {sub(/.*x, y: /, ""); gsub(/,/, ""); at = $1 " " $2}
      /272 \(left\), state: 1/ && !seen[$5]++ {print at}' "$events" | sort -u >"$session/at"
