@@ -8,23 +8,9 @@
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/posix/Fd.h"
 
 namespace {
-
-// A file descriptor, closed when it goes.
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  ~TFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void Fail(const char* step) {
   throw EScreenError(std::string("Cannot make a buffer shared with the Wayland compositor (") +

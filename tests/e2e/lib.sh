@@ -87,16 +87,8 @@ map_state() {
   xwininfo -id "$1" | awk '/Map State:/ {print $NF}'
 }
 
-# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
-wait_until() {
-  local seconds=$1 i
-  shift
-  for i in $(seq $((seconds * 20))); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# shellcheck source=tests/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # screen_md5 X Y W H: a fingerprint of what that part of the screen shows.
 screen_md5() {

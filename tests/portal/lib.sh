@@ -19,12 +19,8 @@ fail() {
   exit 1
 }
 
-# wait_until SECONDS COMMAND...: runs COMMAND every 100 ms until it succeeds.
-wait_until() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=tests/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # input STEP...: the user's pointer and keyboard (see gnome_input.py).
 input() { python3 "$here/gnome_input.py" "$@"; }
