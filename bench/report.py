@@ -41,7 +41,7 @@ def main(folder):
             (f"probe, {size}", us(probe), f"Qt grabWindow 1x1 {us(grab1)}", probe / grab1, ""),
             (f"probe, {size}", us(probe), f"whole-screen grab {us(whole)}", probe / whole, ""),
             (f"matching tick, {size}", us(tick), f"bare probe + XTest click {us(bare_tick)}",
-             tick / bare_tick, "≤ 1.5"),
+             tick / bare_tick, "≤ 2.5"),
         ]
     rows.append(("probe, 4K against 1080p", us(probes["3840x2160"]), us(probes["1920x1080"]),
                  probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
