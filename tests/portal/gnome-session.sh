@@ -20,7 +20,22 @@ remove_top() {
   done
   rm -rf "$top"
 }
-trap remove_top EXIT
+# Services the session's bus started on demand (the keyring, the accessibility bus, the document
+# portal) can outlive the bus and keep the test's output open. The user exists for these tests
+# alone, so whatever still runs as that user was started here: end it, by PID.
+stop_leftovers() {
+  local pid round
+  for round in TERM KILL; do
+    for pid in $(ps -u "$user" -o pid= 2>/dev/null); do kill -s "$round" "$pid" 2>/dev/null || true; done
+    [ -z "$(ps -u "$user" -o pid= 2>/dev/null)" ] && return 0
+    sleep 0.5
+  done
+}
+cleanup() {
+  stop_leftovers
+  remove_top
+}
+trap cleanup EXIT
 mkdir -m 700 "$top/run" "$top/home"
 chmod 755 "$top"
 chown "$user" "$top/run" "$top/home"
