@@ -35,10 +35,16 @@ start() {
 }
 
 # window_named TITLE [SECONDS]: the id of the visible window with exactly that title.
+# (A search can end early with an X error when some other window goes away during it, so it is
+# asked again until the time is up.)
 window_named() {
-  local id
-  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-  [ -n "$id" ] && echo "$id"
+  local id i
+  for i in $(seq $((${2:-10} * 20))); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # no_window_named TITLE [SECONDS]: waits until no visible window has that title.
