@@ -128,6 +128,31 @@ window_titled() { windows | awk -F'\t' -v t="$1" '$7 == t {print $1, $2, $3, $4;
 # has_window TITLE: whether a window has exactly that title; no_window likewise.
 has_window() { [ -n "$(window_titled "$1")" ]; }
 no_window() { ! has_window "$1"; }
+# window_id TITLE: sway's id of the window with exactly that title, or nothing. A window that
+# closes and a new one with the same title have different ids.
+window_id() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node.get("name") == sys.argv[1]:
+        print(node["id"]); sys.exit()
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$1"
+}
+# window_gone ID: whether no window has that id any more.
+window_gone() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def ids(node):
+    yield node["id"]
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from ids(child)
+sys.exit(int(sys.argv[1]) in ids(json.load(sys.stdin)))' "$1"
+}
+# has_focus TITLE: gives the keyboard to the window with exactly that title, and says whether it
+# has it now.
+has_focus() { focus_title "$1" && [ "$(focused_title)" = "$1" ]; }
 # focused_title: the title of the window with the keyboard.
 focused_title() { windows | awk -F'\t' '$5 == "True" {print $7}'; }
 

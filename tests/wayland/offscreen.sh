@@ -30,8 +30,11 @@ pointer_at 100 900
 echo "the second output moves below the point: the next check shows the error box"
 swaymsg output HEADLESS-2 position 1280 700 >/dev/null
 wait_until 3 has_window Kolorwart || fail "no error box within 3 s"
-[ "$(focused_title)" = Kolorwart ] || focus_title Kolorwart
+wait_until 3 has_focus Kolorwart || fail "the error box did not take the keyboard"
+box=$(window_id Kolorwart)
 key Return
-wait_until 2 no_window Kolorwart || fail "the error box did not close on Enter"
+# The point is still on no output, so a later check opens a new box, maybe at once: it is this
+# box that must close.
+wait_until 2 window_gone "$box" || fail "the error box did not close on Enter"
 kill -0 "$program_pid" || fail "the program ended after the error"
 echo "PASS"
