@@ -93,9 +93,18 @@ wine_icon() {
     split($NF, at, "+"); print at[2], at[3]; found = 1 } END { exit !found }'
 }
 wait_until 10 wine_icon >/dev/null || fail "no tray icon"
+# animates: whether the icon, where it is now, shows at least 3 pictures in 8 looks at least
+# 0.1 s apart (a frame lasts 0.2 s). Asked again for a while: wine's tray may dock and draw the
+# icon late, and moves it when it docks.
+animates() {
+  read -r ix iy < <(wine_icon) || return 1
+  pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done | sort -u | wc -l)
+  [ "$pictures" -ge 3 ]
+}
+pictures=0
+for _ in $(seq 6); do animates && break; done
+[ "$pictures" -ge 3 ] || fail "the tray icon showed $pictures pictures in 0.8 s, six times over"
 read -r ix iy < <(wine_icon)
-pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done | sort -u | wc -l)
-[ "$pictures" -ge 3 ] || fail "the tray icon showed $pictures pictures in 0.8 s"
 xdotool windowminimize "$main"
 wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
   fail "minimising did not hide the window"

@@ -73,7 +73,9 @@ class TWin32Tray : public TTrayPeer {
             if (LOWORD(lParam) == WM_LBUTTONDBLCLK) owner.DblClick();
             return true;
           }
-          if (message == taskbarCreated_ && added_) {  // the taskbar came back: so does the icon
+          // The taskbar came back, or came only now (a start at logon, before the shell): the
+          // icon goes (back) in.
+          if (message == taskbarCreated_ && wanted_) {
             added_ = false;
             SetVisible(true);
             return true;
@@ -95,6 +97,7 @@ class TWin32Tray : public TTrayPeer {
     if (added_) Notify(NIM_MODIFY);
   }
   void SetVisible(bool visible) override {
+    wanted_ = visible;
     if (visible && !added_) added_ = Notify(NIM_ADD);
     if (!visible && added_) {
       Notify(NIM_DELETE);
@@ -119,7 +122,8 @@ class TWin32Tray : public TTrayPeer {
   }
 
   UINT taskbarCreated_;
-  bool added_ = false;
+  bool wanted_ = false;  // shown, as far as the program is concerned
+  bool added_ = false;   // in the taskbar's notification area now
   HICON current_ = nullptr;
   std::wstring hint_;
   std::map<const TImage*, TIconHandle> icons_;
