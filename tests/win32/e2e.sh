@@ -88,23 +88,33 @@ echo "gaps (ms):$gaps"
 [ "$(target_spots 0)" = "50 150" ] || fail "clicks landed at $(target_spots 0 | tr '\n' ';'), not at 50,150"
 
 echo "the tray icon docks and animates; minimise hides, a double click restores"
+# wine_icon: "ID X Y" of wine's tray icon window, X Y relative to the panel slot it sits in.
 wine_icon() {
   xwininfo -root -tree | awk '/\("explorer.exe" "explorer.exe"\) +16x16/ && !found {
-    split($NF, at, "+"); print at[2], at[3]; found = 1 } END { exit !found }'
+    n = split($(NF - 1), at, "+"); print $1, at[n - 1], at[n]; found = 1 } END { exit !found }'
 }
 wait_until 10 wine_icon >/dev/null || fail "no tray icon"
-# animates: whether the icon, where it is now, shows at least 3 pictures in 8 looks at least
-# 0.1 s apart (a frame lasts 0.2 s). Asked again for a while: wine's tray may dock and draw the
-# icon late, and moves it when it docks.
+# Seen under load, in about one run of four: wine's explorer moves the docked icon's X window to the
+# screen's corner, in the panel's coordinates (-6,-1002 in its slot), so the icon stays out of
+# sight in its slot for good. That window is explorer's, not the program's; the test puts it
+# back at 0,0 in its slot and looks there.
+icon_in_slot() {
+  local id x y
+  read -r id x y < <(wine_icon) || return 1
+  [ "$x $y" = "0 0" ] || xdotool windowmove "$id" 0 0
+}
+# animates: whether the icon shows at least 3 pictures in 8 looks at least 0.1 s apart (a frame
+# lasts 0.2 s). Asked again for a while: wine's tray may dock and draw the icon late.
 animates() {
-  read -r ix iy < <(wine_icon) || return 1
+  icon_in_slot || return 1
+  read -r ix iy < <(xwininfo -id "$(wine_icon | cut -d' ' -f1)" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {print x, $NF}')
   pictures=$(for _ in $(seq 8); do screen_md5 "$ix" "$iy" 16 16; sleep 0.1; done | sort -u | wc -l)
   [ "$pictures" -ge 3 ]
 }
 pictures=0
 for _ in $(seq 6); do animates && break; done
 [ "$pictures" -ge 3 ] || fail "the tray icon showed $pictures pictures in 0.8 s, six times over"
-read -r ix iy < <(wine_icon)
 xdotool windowminimize "$main"
 wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
   fail "minimising did not hide the window"
