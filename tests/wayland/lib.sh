@@ -109,7 +109,7 @@ hide_resting_pointer() {
 pointer_at() { swaymsg seat seat0 cursor set "$1" "$2" >/dev/null; }
 
 # windows: one line per window, tab-separated: x, y, width, height (of its inside), focused,
-# app_id, title.
+# app_id, title, sway's id.
 windows() {
   swaymsg -t get_tree | python3 -c '
 import json, sys
@@ -117,7 +117,7 @@ def walk(node):
     if node.get("pid"):
         r, w = node["rect"], node["window_rect"]
         print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"], node["focused"],
-              node.get("app_id") or "-", node.get("name"), sep="\t")
+              node.get("app_id") or "-", node.get("name"), node["id"], sep="\t")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))'
@@ -130,25 +130,10 @@ has_window() { [ -n "$(window_titled "$1")" ]; }
 no_window() { ! has_window "$1"; }
 # window_id TITLE: sway's id of the window with exactly that title, or nothing. A window that
 # closes and a new one with the same title have different ids.
-window_id() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("pid") and node.get("name") == sys.argv[1]:
-        print(node["id"]); sys.exit()
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' "$1"
-}
+window_id() { windows | awk -F'\t' -v t="$1" '$7 == t {print $8; exit}'; }
 # window_gone ID: whether no window has that id any more.
 window_gone() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def ids(node):
-    yield node["id"]
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        yield from ids(child)
-sys.exit(int(sys.argv[1]) in ids(json.load(sys.stdin)))' "$1"
+  [ -n "$1" ] && ! windows | awk -F'\t' -v id="$1" '$8 == id {found = 1} END {exit !found}'
 }
 # has_focus TITLE: gives the keyboard to the window with exactly that title, and says whether it
 # has it now.
