@@ -79,11 +79,14 @@ class TX11Desktop : public TDesktop {
     clickAt_ = at;
     NeedXTest(at);
     TX11ErrorTrap trap(display_);
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
+    MovePointer(at);
     // The round trip that confirms the motion also reads the button mapping for the press
     // that follows, sparing the press a round trip of its own.
     nextButton_ = LeftButtonNumber(display_);
     if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
+    if (ScreenCount(display_) > 1 && !QueryPointer().onThisScreen)
+      throw EScreenError(CannotClickText(at) +
+                         ": the pointer stays on another X screen of the display");
   }
 
   // The user's left button, whichever physical button that is now; the release lets go of
@@ -130,6 +133,16 @@ class TX11Desktop : public TDesktop {
     pointer.at = TPoint{rootX, rootY};
     pointer.buttons = mask;
     return pointer;
+  }
+
+  // The server moves XTest's motion within the screen the pointer is on, whatever screen the
+  // motion names. On a display of several X screens the pointer may be on another one than the
+  // screen that was read: a warp onto this screen's root takes it across.
+  void MovePointer(TPoint at) {
+    if (ScreenCount(display_) > 1)
+      XWarpPointer(display_, None, root_, 0, 0, 0, 0, at.X, at.Y);
+    else
+      XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
   }
 
   TPoint ClickPoint() {
