@@ -1,7 +1,9 @@
 // Kolorwart: clicks a point on the screen whenever it shows the colour captured there.
 
+#include <cstdio>
 #include <exception>
 
+#include "CommandLine.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "resources/Version.h"
@@ -11,7 +13,8 @@
 [[gnu::used]] static constexpr char kVersionRecord[] =
     KOLORWART_DESCRIPTION " " KOLORWART_VERSION "\n" KOLORWART_COMMENTS;
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = ReadCommandLine(argc, argv, stdout, stderr)) return *status;
   try {
     Application->Initialize();
     Application->SetTitle("Kolorwart");
