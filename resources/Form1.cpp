@@ -38,6 +38,7 @@ const TFormDesc& Form1Resource() {
                .Width = 32,
                .Height = 13,
                .Caption = "Co ile :",
+               .FocusControl = "IL_Sek",
                .AutoSize = true},
               {.Name = "Pob_wsp_butt",
                .Kind = TComponentKind::Button,

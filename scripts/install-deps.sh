@@ -14,6 +14,8 @@ build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
   tk dbus-daemon dbus-bin python3-dbus haskell-status-notifier-item-utils)
+# Screen readers' view: the accessibility bus and its Python client.
+tests+=(at-spi2-core python3-pyatspi)
 # Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
 gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
   dbus dbus-bin python3-dbus)

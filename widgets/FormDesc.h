@@ -42,8 +42,9 @@ struct TComponentDesc {
   int Width = 0;
   int Height = 0;
   std::string Caption;
-  std::string Hint;   // the tooltip; empty: none
-  int TabOrder = -1;  // position in the tab order; -1: not in it
+  std::string Hint;          // the tooltip; empty: none
+  int TabOrder = -1;         // position in the tab order; -1: not in it
+  std::string FocusControl;  // label: the control it names (for screen readers)
   TColor Color = clBtnFace;
   bool ParentFont = true;
   TFontDesc Font;  // used when ParentFont is false

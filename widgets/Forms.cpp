@@ -53,6 +53,15 @@ void TForm::InitInheritedComponent(const TFormDesc& desc, const TPublished& publ
   order.reserve(tabbed.size());
   for (TControl* control : tabbed) order.push_back(control->peer_.get());
   peer_->SetTabOrder(order);
+  for (const TComponentDesc& componentDesc : desc.Components) {
+    if (componentDesc.FocusControl.empty()) continue;
+    auto* label = dynamic_cast<TControl*>(FindComponent(componentDesc.Name));
+    auto* named = dynamic_cast<TControl*>(FindComponent(componentDesc.FocusControl));
+    if (label == nullptr || named == nullptr)
+      throw std::logic_error(desc.Name + "." + componentDesc.Name + " names no control " +
+                             componentDesc.FocusControl);
+    peer_->SetLabelFor(*label->peer_, *named->peer_);
+  }
 }
 
 std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {

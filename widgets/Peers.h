@@ -42,6 +42,8 @@ class TFormPeer {
   // Sets the order in which Tab moves the focus; the first control in it that can take the
   // focus has it when the window opens.
   virtual void SetTabOrder(const std::vector<TControlPeer*>& order) = 0;
+  // Makes `label` the name of `control`, as a screen reader tells it.
+  virtual void SetLabelFor(TControlPeer& label, TControlPeer& control) = 0;
   virtual std::string Caption() const = 0;
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;

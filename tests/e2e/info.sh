@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End to end: the menu bar's "Help i info" opens the modal window "INFO"; Enter closes it.
+# End to end: the menu bar's "Help i info" opens the modal window "INFO"; Enter, Space and
+# Escape close it.
 # Usage (inside scripts/xsession.sh): info.sh PATH/TO/kolorwart
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +41,7 @@ xdotool click 1
 sleep 0.5
 [ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 
-echo "Enter closes INFO; it opens again and Space closes it"
+echo "Enter closes INFO; it opens again and Space closes it, and again Escape"
 xdotool key Return
 no_window_named INFO || fail "Enter did not close INFO"
 # The program takes events in order: with INFO closed, the click has surely been dealt with.
@@ -48,5 +49,8 @@ no_window_named INFO || fail "Enter did not close INFO"
 open_info >/dev/null
 xdotool key space
 no_window_named INFO || fail "Space did not close INFO"
+open_info >/dev/null
+xdotool key Escape
+no_window_named INFO || fail "Escape did not close INFO"
 kill -0 "$program_pid" || fail "the program ended"
 echo "PASS"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "widgets/Controls.h"
@@ -85,17 +86,52 @@ class TWidgetPeer : public TControlPeer, public TQtWidgetPeer {
   QPointer<W> widget_;
 };
 
+// A label that sizes itself to its text never runs under the control to its right: where the
+// designed face is missing and a wider one stands in, its letters are made smaller until the
+// text ends before that control.
 class TLabelPeer : public TWidgetPeer<QLabel> {
  public:
-  TLabelPeer(QLabel* label, bool autoSize) : TWidgetPeer(label), autoSize_(autoSize) {}
+  TLabelPeer(QLabel* label, bool autoSize)
+      : TWidgetPeer(label), autoSize_(autoSize), designed_(label->font()) {}
   std::string Text() const override { return FromQString(Widget()->text()); }
   void SetText(const std::string& text) override {
     Widget()->setText(ToQString(text));
-    if (autoSize_) Widget()->adjustSize();
+    if (autoSize_) FitBeforeNeighbour();
   }
 
  private:
+  static constexpr int kSmallestPixels = 7;
+
+  void FitBeforeNeighbour() {
+    QLabel* label = Widget();
+    label->setFont(designed_);
+    label->adjustSize();
+    const int room = RoomToTheRight();
+    QFont font = designed_;
+    while (label->width() > room && font.pixelSize() > kSmallestPixels) {
+      font.setPixelSize(font.pixelSize() - 1);
+      label->setFont(font);
+      label->adjustSize();
+    }
+  }
+
+  // From the label's left edge to the nearest control on its right that shares its rows.
+  int RoomToTheRight() const {
+    const QLabel* label = Widget();
+    const QRect own = label->geometry();
+    int right = label->parentWidget()->width();
+    for (const QObject* child : label->parentWidget()->children()) {
+      const auto* widget = qobject_cast<const QWidget*>(child);
+      if (widget == nullptr || widget == label || widget->isWindow()) continue;
+      const QRect other = widget->geometry();
+      if (other.left() > own.left() && other.top() < own.bottom() && other.bottom() > own.top())
+        right = std::min(right, other.left());
+    }
+    return right - own.left();
+  }
+
   bool autoSize_;
+  QFont designed_;
 };
 
 class TButtonPeer : public TWidgetPeer<QPushButton> {
@@ -105,11 +141,18 @@ class TButtonPeer : public TWidgetPeer<QPushButton> {
   void SetText(const std::string& text) override { Widget()->setText(ToQString(text)); }
 };
 
+// A panel tells screen readers what it is (its hint) and the colour it shows, as #RRGGBB.
 class TPanelPeer : public TWidgetPeer<QFrame> {
  public:
   using TWidgetPeer::TWidgetPeer;
   std::string Text() const override { return caption_; }
   void SetText(const std::string& text) override { caption_ = text; }
+  void SetColor(TColor color) override {
+    TWidgetPeer::SetColor(color);
+    const QString shown = Widget()->palette().color(QPalette::Window).name().toUpper();
+    const QString hint = Widget()->toolTip();
+    Widget()->setAccessibleName(hint.isEmpty() ? shown : hint + " " + shown);
+  }
 
  private:
   std::string caption_;

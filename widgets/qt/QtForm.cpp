@@ -1,6 +1,10 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
@@ -27,10 +31,12 @@ Qt::WindowFlags FlagsOf(const TFormDesc& desc) {
 
 // The top-level window of a form: an optional menu bar over a client area of the designed size.
 class TFormWindow : public QWidget {
- public:
-  TFormWindow(TForm& form, const TFormDesc& desc)
+  Q_OBJECT  // its own class name, by which screen readers' interfaces are made (AccessibleForm)
+
+      public : TFormWindow(TForm& form, const TFormDesc& desc)
       : QWidget(nullptr, FlagsOf(desc)),
         form_(form),
+        dialog_(!desc.Minimize),
         client_(new QWidget(this)),
         clientWidth_(desc.ClientWidth),
         clientHeight_(desc.ClientHeight),
@@ -51,6 +57,7 @@ class TFormWindow : public QWidget {
   }
 
   QWidget* Client() const { return client_; }
+  bool Dialog() const { return dialog_; }
 
   TForm& Form() const { return form_; }
 
@@ -118,6 +125,16 @@ class TFormWindow : public QWidget {
     QWidget::changeEvent(event);
   }
 
+  // Escape closes a modal window, as it closes a dialog on Windows.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (modalLoop_ != nullptr && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     if (modalLoop_ != nullptr) modalLoop_->quit();
@@ -126,6 +143,7 @@ class TFormWindow : public QWidget {
 
  private:
   TForm& form_;
+  bool dialog_;
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
@@ -134,9 +152,24 @@ class TFormWindow : public QWidget {
   bool sizeable_;
 };
 
+// Screen readers see a form as a window, or a dialog for one that cannot be minimised, titled
+// with its caption (a plain QWidget would be an unnamed "filler").
+QAccessibleInterface* AccessibleForm(const QString& /*key*/, QObject* object) {
+  auto* window = qobject_cast<TFormWindow*>(object);
+  if (window == nullptr) return nullptr;
+  return new QAccessibleWidget(window,
+                               window->Dialog() ? QAccessible::Dialog : QAccessible::Window);
+}
+
 class TQtForm : public TFormPeer {
  public:
-  TQtForm(TForm& form, const TFormDesc& desc) : window_(new TFormWindow(form, desc)) {}
+  TQtForm(TForm& form, const TFormDesc& desc) : window_(new TFormWindow(form, desc)) {
+    static const bool installed = [] {
+      QAccessible::installFactory(AccessibleForm);
+      return true;
+    }();
+    (void)installed;
+  }
   ~TQtForm() override { delete window_; }
 
   std::unique_ptr<TControlPeer> CreateControl(TControl& control,
@@ -160,6 +193,11 @@ class TQtForm : public TFormPeer {
     if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
   }
 
+  void SetLabelFor(TControlPeer& label, TControlPeer& control) override {
+    auto* labelWidget = qobject_cast<QLabel*>(QtWidgetOf(label));
+    if (labelWidget != nullptr) labelWidget->setBuddy(QtWidgetOf(control));
+  }
+
   std::string Caption() const override { return FromQString(window_->windowTitle()); }
   int ClientWidth() const override { return window_->Client()->width(); }
   int ClientHeight() const override { return window_->Client()->height(); }
@@ -175,6 +213,11 @@ class TQtForm : public TFormPeer {
   bool Visible() const override { return window_->isVisible(); }
 
  private:
+  static QWidget* QtWidgetOf(TControlPeer& peer) {
+    const auto* qtPeer = dynamic_cast<const TQtWidgetPeer*>(&peer);
+    return qtPeer != nullptr ? qtPeer->QtWidget() : nullptr;
+  }
+
   TFormWindow* window_;
 };
 
@@ -183,3 +226,5 @@ class TQtForm : public TFormPeer {
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc) {
   return std::make_unique<TQtForm>(form, desc);
 }
+
+#include "QtForm.moc"

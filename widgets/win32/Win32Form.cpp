@@ -111,6 +111,18 @@ class TWin32Form : public TFormPeer {
     }
   }
 
+  // Screen readers name a field by the static text just before it in z-order, which is also
+  // the tab order: the label goes right before its control.
+  void SetLabelFor(TControlPeer& label, TControlPeer& control) override {
+    const auto* labelPeer = dynamic_cast<const TWin32ControlPeer*>(&label);
+    const auto* controlPeer = dynamic_cast<const TWin32ControlPeer*>(&control);
+    if (labelPeer == nullptr || controlPeer == nullptr) return;
+    const HWND before = GetWindow(controlPeer->Window(), GW_HWNDPREV);
+    if (before == labelPeer->Window()) return;
+    SetWindowPos(labelPeer->Window(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
   std::string Caption() const override {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_.get())) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
