@@ -21,6 +21,7 @@ void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
 
 std::unique_ptr<TDesktop::TPendingRead> TDesktop::ReadPixel(TPoint at, TPixelDone done) {
   const TPixelRead read(GetScreenDC()->CopyPixel(at));
-  done(read);
+  const TPixelDone finish = std::move(done);
+  finish(read);
   return nullptr;
 }

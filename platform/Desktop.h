@@ -22,6 +22,7 @@ class TScreenDC {
 class TPixelRead {
  public:
   explicit TPixelRead(TColorRef colour) : colour_(colour) {}
+  // NOLINTNEXTLINE(bugprone-throw-keyword-missing): kept, to be raised by Colour()
   explicit TPixelRead(std::exception_ptr error) : error_(std::move(error)) {}
   // The colour; raises the read's error instead when it failed.
   TColorRef Colour() const {
