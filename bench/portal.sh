@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs portal_bench on a headless GNOME with the real portal, answering its two approval
 # dialogs, with a window of wev showing (frames keep their size; nothing on the screen moves).
+# Then, when given STALL_BENCH, the real form watching on the portal for SECONDS: the event
+# loop's stalls (one line "stall: {...}"), and the CPU that the program, PipeWire and the
+# compositor use meanwhile ("cpu while watching: ...").
 # Usage (inside tests/portal/gnome-session.sh): portal.sh PATH/TO/portal_bench
-#   PATH/TO/gnome_screen PROBES SECONDS
+#   PATH/TO/gnome_screen PROBES SECONDS [PATH/TO/stall_bench]
 set -euo pipefail
-bench=$1 screen=$2 probes=$3 seconds=$4
+bench=$1 screen=$2 probes=$3 seconds=$4 stall=${5:-}
 # shellcheck source=tests/portal/lib.sh
 . "$(dirname "$0")/../tests/portal/lib.sh" "$bench" "$screen"
 start_wev
@@ -16,3 +19,27 @@ approve
 sleep $((seconds + 2))
 approve
 wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }
+
+[ -n "$stall" ] || exit 0
+# The CPU time, in clock ticks, of the processes of these names that this session runs.
+ticks_of() {
+  local pid total=0
+  for pid in $(pgrep -u "$(id -u)" -x "$1"); do
+    total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+  done
+  echo "$total"
+}
+KOLORWART_PLATFORM=portal "$stall" "$seconds" 700 300 >"$HOME/stall.json" &
+pid=$!
+started_pids+=($pid)
+approve
+sleep 2  # the session is open and the watch has begun
+before=("$(awk '{print $14 + $15}' "/proc/$pid/stat")" "$(ticks_of pipewire)" "$(ticks_of mutter)")
+sleep $((seconds - 4))
+after=("$(awk '{print $14 + $15}' "/proc/$pid/stat")" "$(ticks_of pipewire)" "$(ticks_of mutter)")
+wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }
+echo "stall: $(cat "$HOME/stall.json")"
+awk -v hz="$(getconf CLK_TCK)" -v s=$((seconds - 4)) -v p=$((after[0] - before[0])) \
+  -v w=$((after[1] - before[1])) -v m=$((after[2] - before[2])) 'BEGIN {
+  printf "cpu while watching: program %.2f %%, PipeWire %.2f %%, compositor %.2f %% of a core\n",
+    100 * p / hz / s, 100 * w / hz / s, 100 * m / hz / s }'

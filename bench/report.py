@@ -41,7 +41,7 @@ def main(folder):
             (f"probe, {size}", us(probe), f"Qt grabWindow 1x1 {us(grab1)}", probe / grab1, ""),
             (f"probe, {size}", us(probe), f"whole-screen grab {us(whole)}", probe / whole, ""),
             (f"matching tick, {size}", us(tick), f"bare probe + XTest click {us(bare_tick)}",
-             tick / bare_tick, "≤ 2.5"),
+             tick / bare_tick, "≤ 1.5"),
         ]
     rows.append(("probe, 4K against 1080p", us(probes["3840x2160"]), us(probes["1920x1080"]),
                  probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
@@ -57,6 +57,13 @@ def main(folder):
         ("probe on Wayland, 1920x1080", us(probe), f"grim 1x1, whole command {us(grim)}",
          probe / grim, ""),
     ]
+    for platform, name in (("X11", "stall-x11.json"), ("wlroots", "stall-wayland.json")):
+        stall = load(folder, name)
+        label = f"event loop stall at a check, {platform} ({stall['checks']} checks at 1 s)"
+        rows.append((label + ": longest", f"{stall['longest_ms']:.1f} ms",
+                     f"between checks {stall['between_longest_ms']:.1f} ms", None, ""))
+        rows.append((label + ": p99", f"{stall['p99_ms']:.1f} ms",
+                     f"between checks {stall['between_p99_ms']:.1f} ms", None, "≤ 20 ms"))
     for b in load(folder, "timer.json")["benchmarks"]:
         label = f"timer, {int(b['ticks'])} ticks at {b['run_name'].split('/')[1]} ms"
         rows.append((label + ": largest error", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))

@@ -8,7 +8,7 @@ cpu_seconds=${1:-60}
 scripts/install-deps.sh bench
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window \
-  wayland_probe_bench >/dev/null
+  wayland_probe_bench stall_bench >/dev/null
 out=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 bench=build/linux/bench
@@ -19,8 +19,11 @@ for size in 1920x1080 3840x2160; do
     "$bench/probe_bench" --benchmark_min_time=1 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/probe-$size.json"
 done
-echo "probe on Wayland (headless sway) ..." >&2
-bench/wayland.sh "$bench/wayland_probe_bench" >"$out/wayland.json"
+echo "the event loop's stalls while watching on X11 for $cpu_seconds s ..." >&2
+scripts/xsession.sh run -- "$bench/stall_bench" "$cpu_seconds" 1100 800 >"$out/stall-x11.json"
+echo "probe on Wayland (headless sway), and the stalls while watching ..." >&2
+bench/wayland.sh "$bench/wayland_probe_bench" "$bench/stall_bench" "$cpu_seconds" \
+  "$out/stall-wayland.json" >"$out/wayland.json"
 echo "timer ..." >&2
 scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
 echo "start-up and memory ..." >&2
@@ -38,9 +41,10 @@ echo "| Windows executable (stripped) | $(($(stat -c %s build/windows/Kolorwart.
 # The desktop portal platform on headless GNOME (needs root to run the session as its own user).
 if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
   echo "desktop portal: probe and CPU while watching ..." >&2
-  cmake --build --preset linux --target portal_bench gnome_screen >/dev/null
+  cmake --build --preset linux --target portal_bench gnome_screen stall_bench >/dev/null
   echo
   echo "Desktop portal (headless mutter, real portal; X11 figures above for comparison):"
   tests/portal/gnome-session.sh bench/portal.sh build/linux/bench/portal_bench \
-    build/linux/tests/portal/gnome_screen 20 "$cpu_seconds" 2>/dev/null | grep -E '^(paused|always)'
+    build/linux/tests/portal/gnome_screen 20 "$cpu_seconds" build/linux/bench/stall_bench \
+    2>/dev/null | grep -E '^(paused|always|stall|cpu while)'
 fi

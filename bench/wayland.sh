@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Wayland probe benchmark in a private headless sway with one 1920x1080 output, run as
-# tests/wayland/lib.sh runs the compositor. Usage: bench/wayland.sh PATH/TO/wayland_probe_bench
+# The Wayland benchmarks in a private headless sway with one 1920x1080 output, run as
+# tests/wayland/lib.sh runs the compositor: the probe, then (when given) the event loop's stalls
+# while watching for SECONDS, its line of figures written to STALL_OUT.
+# Usage: bench/wayland.sh PATH/TO/wayland_probe_bench [PATH/TO/stall_bench SECONDS STALL_OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bench=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -9,3 +11,6 @@ bench=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 start_sway 1 "output HEADLESS-1 resolution 1920x1080 position 0 0 bg #336699 solid_color"
 KOLORWART_BENCH_POINT="960 540" "$bench" --benchmark_min_time=1 --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_format=json
+if [ $# -ge 4 ]; then
+  "$2" "$3" 960 540 >"$4"
+fi

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/PointText.h"
 #include "resources/FormResources.h"
+#include "widgets/Dispatch.h"
 
 TForm1* Form1 = nullptr;
 
@@ -85,6 +86,7 @@ void TForm1::Start_buttonClick() {
     Watching = true;
     Start_button->SetCaption("Stop");
   } else {
+    pendingCheck_.reset();  // a check still reading the screen clicks nothing
     Pob_wsp_butt->SetEnabled(true);
     IL_Sek->SetEnabled(true);
     Watching = false;
@@ -93,11 +95,20 @@ void TForm1::Start_buttonClick() {
   }
 }
 
-// A tick: when the watched point still shows the watched colour, click it once and leave the
-// cursor there. While the user holds a mouse button down (a drag, a click of their own), the
-// tick clicks nothing and leaves the mouse to them; the next tick runs as usual.
+// A tick: reads the watched point, and the check goes on once the screen is read (at once on most
+// desktops; at the compositor's next frame on wlroots, the window answering meanwhile).
 void TForm1::Timer1Timer() {
-  if (ProbeScreenPixel(WatchPoint) != WatchColor) return;
+  pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this](const TPixelRead& read) {
+    DispatchEvent([this, read] { ClickIfStillWatched(read.Colour()); });
+  });
+}
+
+// When the watched point still shows the watched colour (red, green and blue, as the probe
+// bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
+// button down (a drag, a click of their own), the tick clicks nothing and leaves the mouse to
+// them; the next tick runs as usual.
+void TForm1::ClickIfStillWatched(TColorRef color) {
+  if ((color & 0x00FFFFFF) != WatchColor) return;
   if (Desktop().MouseButtonHeld()) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();

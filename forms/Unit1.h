@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Desktop.h"
 #include "platform/ScreenTypes.h"
 #include "widgets/Forms.h"
 #include "widgets/Graphics.h"
@@ -34,6 +35,10 @@ class TForm1 : public TForm {
   void FormActivate();
   void Helpiinfo1Click();
   void CoolTrayIcon1DblClick();
+
+ private:
+  void ClickIfStillWatched(TColorRef color);
+  std::unique_ptr<TDesktop::TPendingRead> pendingCheck_;  // a tick's read still under way
 };
 
 extern TForm1* Form1;

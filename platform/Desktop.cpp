@@ -18,3 +18,10 @@ TDesktop& Desktop() {
 void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
   Installed() = std::move(desktop);
 }
+
+std::unique_ptr<TDesktop::TPendingRead> TDesktop::ReadPixel(TPoint at, TPixelDone done) {
+  const TPixelRead read(GetScreenDC()->CopyPixel(at));
+  const TPixelDone finish = std::move(done);
+  finish(read);
+  return nullptr;
+}

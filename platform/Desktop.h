@@ -1,8 +1,11 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/ScreenTypes.h"
 
@@ -13,6 +16,23 @@ class TScreenDC {
   // The colour of the screen pixel at `at`. Throws EScreenError when the pixel cannot be read
   // (off every screen, or the copy failed); never returns a stale value.
   virtual TColorRef CopyPixel(TPoint at) = 0;
+};
+
+// What a check's read of one screen pixel came to: the colour, or the error that ended it.
+class TPixelRead {
+ public:
+  explicit TPixelRead(TColorRef colour) : colour_(colour) {}
+  // NOLINTNEXTLINE(bugprone-throw-keyword-missing): kept, to be raised by Colour()
+  explicit TPixelRead(std::exception_ptr error) : error_(std::move(error)) {}
+  // The colour; raises the read's error instead when it failed.
+  TColorRef Colour() const {
+    if (error_) std::rethrow_exception(error_);
+    return colour_;
+  }
+
+ private:
+  TColorRef colour_ = 0;
+  std::exception_ptr error_;
 };
 
 // The window system's screen, cursor and input services.
@@ -36,6 +56,20 @@ class TDesktop {
   virtual void ReleaseLeftButton() = 0;
   // Whether the user holds any mouse button down at this moment (a drag, a click in progress).
   virtual bool MouseButtonHeld() = 0;
+
+  // A read still under way; destroying it gives the read up, and its `done` is never called.
+  class TPendingRead {
+   public:
+    virtual ~TPendingRead() = default;
+  };
+  using TPixelDone = std::function<void(const TPixelRead&)>;
+  // Reads the screen pixel at `at` for a check, as GetScreenDC()->CopyPixel does, and gives
+  // `done` what came of it. Where the screen is read without waiting (the default), `done` runs
+  // before this returns, and nothing is returned. Where the window system copies the screen at
+  // its next frame (wlroots), this returns at once and `done` runs from the event loop once the
+  // copy is in, a picture the compositor made after this call: the window answers meanwhile.
+  // Throws EScreenError when the read cannot start.
+  virtual std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done);
 };
 
 // Raised when the screen or the cursor cannot be read.

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
+  libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
 # The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
 build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
@@ -23,7 +23,7 @@ windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-
 # The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
 # headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels).
 wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
-wayland_tests=(sway wev wtype grim wayvnc python3)
+wayland_tests=(sway wev wtype grim wayvnc python3 strace)
 # The release packages, and the tools that check them in a clean Debian root.
 package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzip)

@@ -1,6 +1,8 @@
 #include "platform/fake/FakeDesktop.h"
 
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/PointText.h"
 
@@ -31,4 +33,40 @@ TColorRef TFakeDesktop::PixelAt(TPoint at) const {
 void TFakeDesktop::SetCursorPos(TPoint at) {
   Cursor = at;
   MouseActions.push_back("move " + std::to_string(at.X) + "," + std::to_string(at.Y));
+}
+
+class TFakeDesktop::TRead : public TPendingRead {
+ public:
+  TRead(TFakeDesktop& desktop, TPoint at, TPixelDone done)
+      : desktop_(desktop), at_(at), done_(std::move(done)) {
+    desktop_.reads_.insert(this);
+  }
+  ~TRead() override { desktop_.reads_.erase(this); }
+  TRead(const TRead&) = delete;
+  TRead& operator=(const TRead&) = delete;
+
+  void End() {
+    desktop_.reads_.erase(this);
+    try {
+      done_(TPixelRead(desktop_.PixelAt(at_)));
+    } catch (const EScreenError&) {
+      done_(TPixelRead(std::current_exception()));
+    }
+  }
+
+ private:
+  TFakeDesktop& desktop_;
+  TPoint at_;
+  TPixelDone done_;
+};
+
+std::unique_ptr<TDesktop::TPendingRead> TFakeDesktop::ReadPixel(TPoint at, TPixelDone done) {
+  if (!ReadsLater) return TDesktop::ReadPixel(at, std::move(done));
+  return std::make_unique<TRead>(*this, at, std::move(done));
+}
+
+int TFakeDesktop::EndReads() {
+  const std::vector<TRead*> reads(reads_.begin(), reads_.end());
+  for (TRead* read : reads) read->End();
+  return static_cast<int>(reads.size());
 }

@@ -20,6 +20,9 @@ class TFakeDesktop : public TDesktop {
   int ScreenDCsReturned = 0;
   std::vector<std::string> MouseActions;
   bool ButtonHeld = false;  // the user holds a mouse button down
+  // Reads for checks end only when the test calls EndReads, as a compositor copies the screen
+  // at its next frame.
+  bool ReadsLater = false;
 
   void Paint(TPoint at, TColorRef color) { pixels_[Key(at)] = color; }
   void MakeUnreadable(TPoint at) { unreadable_.insert(Key(at)); }
@@ -32,10 +35,16 @@ class TFakeDesktop : public TDesktop {
   void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
   bool MouseButtonHeld() override { return ButtonHeld; }
 
+  std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override;
+  // Ends the reads under way, each with the screen as it is now; returns how many there were.
+  int EndReads();
+
   TColorRef PixelAt(TPoint at) const;
 
  private:
   static std::pair<int, int> Key(TPoint at) { return {at.X, at.Y}; }
   std::map<std::pair<int, int>, TColorRef> pixels_;
   std::set<std::pair<int, int>> unreadable_;
+  class TRead;
+  std::set<TRead*> reads_;  // under way
 };

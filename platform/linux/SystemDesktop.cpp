@@ -1,10 +1,13 @@
 #include "platform/linux/SystemDesktop.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/linux/PlatformChoice.h"
@@ -34,6 +37,45 @@ TMade Choose() {
   }
   return made;
 }
+
+// Qt's event loop, for the platforms that wait on their window system there.
+class TQtEventLoop : public TEventLoop {
+ public:
+  std::unique_ptr<TWatch> WhenReadable(int fd, std::function<void()> readable) override {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [readable = std::move(readable)] { readable(); });
+    return std::make_unique<TQtWatch>(notifier);
+  }
+
+  std::unique_ptr<TWatch> After(std::chrono::milliseconds delay,
+                                std::function<void()> due) override {
+    auto* timer = new QTimer;
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [due = std::move(due)] { due(); });
+    timer->start(delay);
+    return std::make_unique<TQtWatch>(timer);
+  }
+
+ private:
+  // Stops the notifier or timer and lets Qt delete it once the loop is back (it may be in the
+  // middle of calling it).
+  class TQtWatch : public TWatch {
+   public:
+    explicit TQtWatch(QObject* object) : object_(object) {}
+    ~TQtWatch() override {
+      QObject::disconnect(object_, nullptr, nullptr, nullptr);
+      if (auto* notifier = qobject_cast<QSocketNotifier*>(object_)) notifier->setEnabled(false);
+      if (auto* timer = qobject_cast<QTimer*>(object_)) timer->stop();
+      object_->deleteLater();
+    }
+    TQtWatch(const TQtWatch&) = delete;
+    TQtWatch& operator=(const TQtWatch&) = delete;
+
+   private:
+    QObject* object_;
+  };
+};
 
 // The X11 platform reads and clicks through Qt's own X connection.
 std::unique_ptr<TDesktop> CreateQtX11Desktop() {
@@ -75,7 +117,7 @@ std::unique_ptr<TDesktop> CreateChosenDesktop() {
   if (!made.choice) throw EScreenError(made.error);
   switch (made.choice->platform) {
     case TPlatform::Wayland:
-      return CreateWaylandDesktop();
+      return CreateWaylandDesktop(qGuiApp != nullptr ? std::make_unique<TQtEventLoop>() : nullptr);
     case TPlatform::Portal:
       return CreatePortalDesktop();
     case TPlatform::X11:

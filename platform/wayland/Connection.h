@@ -121,6 +121,8 @@ class TConnection {
                      const std::string& what);
   // Sends what was asked, without waiting for an answer. Throws when the connection is broken.
   void Flush();
+  // Whether the connection still works (no protocol error, the compositor still there).
+  bool Open() const { return wl_display_get_error(display_.get()) == 0; }
 
   // The output showing `at`, or null.
   const TOutput* OutputAt(TPoint at) const;

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
@@ -10,8 +13,10 @@
 
 namespace {
 
-// The compositor copies on its next frame; a minute fraction of this is the usual wait.
-constexpr std::chrono::milliseconds kCopyTimeout{1000};
+// The compositor copies on its next frame; a minute fraction of this is the usual wait. Under
+// the shortest period of the watch, so that a check whose copy never comes says so before the
+// next check begins.
+constexpr std::chrono::milliseconds kCopyTimeout{900};
 
 // What the compositor said about one copy.
 struct TFrame {
@@ -72,23 +77,8 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-}  // namespace
-
-TColorRef TScreenCopy::Pixel(TPoint at) {
-  connection_.DispatchPending();
-  const TOutput* output = connection_.OutputAt(at);
-  if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
-  const std::int32_t transform = output->transform;
-
-  TFrame frame;
-  frame.version = connection_.ScreenCopyVersion();
-  TProxy<zwlr_screencopy_frame_v1> proxy(zwlr_screencopy_manager_v1_capture_output_region(
-      connection_.ScreenCopy(), 0, output->output.get(), at.X - output->position.X,
-      at.Y - output->position.Y, 1, 1));
-  zwlr_screencopy_frame_v1_add_listener(proxy.get(), &kFrameListener, &frame);
-  const std::string where = CannotReadPixelText(at);
-  connection_.DispatchUntil([&frame] { return frame.described; }, kCopyTimeout,
-                            "the size of the screen copy for the pixel at " + PointText(at));
+// The bytes of one pixel in the buffer the compositor described; throws when it cannot be read.
+int PixelBytesOf(const TFrame& frame, const std::string& where) {
   if (frame.failed) throw EScreenError(where + ": the compositor refused to copy it");
   if (!frame.readable)
     throw EScreenError(where + ": the compositor copies the screen in pixel format " +
@@ -98,21 +88,160 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
     throw EScreenError(where + ": the compositor asked for a buffer of " +
                        std::to_string(frame.width) + " x " + std::to_string(frame.height) +
                        " pixels, " + std::to_string(frame.stride) + " bytes a row");
+  return bytes;
+}
 
-  if (!buffer_ || !buffer_->Fits(frame.format, frame.width, frame.height, frame.stride)) {
-    buffer_.reset();
-    buffer_ = std::make_unique<TShmBuffer>(connection_.Shm(), frame.format, frame.width,
-                                           frame.height, frame.stride);
+// A buffer for the frame: `buffer` itself when it fits, else a new one.
+void Fit(std::unique_ptr<TShmBuffer>& buffer, wl_shm* shm, const TFrame& frame) {
+  if (buffer && buffer->Fits(frame.format, frame.width, frame.height, frame.stride)) return;
+  buffer.reset();
+  buffer = std::make_unique<TShmBuffer>(shm, frame.format, frame.width, frame.height, frame.stride);
+}
+
+// The point's colour in the copied buffer, its first pixel as the output shows it.
+TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, std::int32_t transform) {
+  const int bytes = *PixelBytes(frame.format);
+  const TPoint corner =
+      TopLeftPixel(transform, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
+                   frame.width, frame.height);
+  return ReadPixel(frame.format, buffer.Bytes() +
+                                     static_cast<std::ptrdiff_t>(corner.Y) * frame.stride +
+                                     static_cast<std::ptrdiff_t>(corner.X) * bytes);
+}
+
+// Asks for a copy of the one pixel at `at` of `output`; its events go to `frame`.
+TProxy<zwlr_screencopy_frame_v1> AskCopy(TConnection& connection, const TOutput& output, TPoint at,
+                                         TFrame& frame) {
+  frame.version = connection.ScreenCopyVersion();
+  TProxy<zwlr_screencopy_frame_v1> proxy(zwlr_screencopy_manager_v1_capture_output_region(
+      connection.ScreenCopy(), 0, output.output.get(), at.X - output.position.X,
+      at.Y - output.position.Y, 1, 1));
+  zwlr_screencopy_frame_v1_add_listener(proxy.get(), &kFrameListener, &frame);
+  return proxy;
+}
+
+}  // namespace
+
+// A read that goes on while the event loop runs: asked for, then the copy sent once the
+// compositor has described the buffer it wants, then the colour once the copy is ready.
+class TScreenCopy::TRead : public TDesktop::TPendingRead {
+ public:
+  TRead(TScreenCopy& owner, TPoint at, const TOutput& output, TDesktop::TPixelDone done)
+      : owner_(owner),
+        at_(at),
+        transform_(output.transform),
+        proxy_(AskCopy(owner.connection_, output, at, frame_)),
+        done_(std::move(done)) {}
+  ~TRead() override {
+    if (owner_.reading_ == this) owner_.reading_ = nullptr;
   }
+  TRead(const TRead&) = delete;
+  TRead& operator=(const TRead&) = delete;
+
+  void TimeOutWith(std::unique_ptr<TEventLoop::TWatch> timeout) { timeout_ = std::move(timeout); }
+
+  // Goes on as far as the compositor's events allow. Throws EScreenError when the copy fails.
+  void Step() {
+    if (ended_) return;
+    const std::string where = CannotReadPixelText(at_);
+    if (!copySent_ && frame_.described) {
+      PixelBytesOf(frame_, where);
+      Fit(owner_.readBuffer_, owner_.connection_.Shm(), frame_);
+      zwlr_screencopy_frame_v1_copy(proxy_.get(), owner_.readBuffer_->Buffer());
+      copySent_ = true;
+    }
+    if (copySent_ && frame_.failed)
+      throw EScreenError(where + ": the compositor could not copy it");
+    if (copySent_ && frame_.ready)
+      End(TPixelRead(CopiedPixel(frame_, *owner_.readBuffer_, transform_)));
+  }
+
+  void Fail(std::exception_ptr error) {
+    if (!ended_) End(TPixelRead(std::move(error)));
+  }
+  bool Ended() const { return ended_; }
+
+  // Hands the result to `done`, once. The read may be destroyed by then.
+  void Finish() {
+    if (!result_) return;
+    const TDesktop::TPixelDone done = std::exchange(done_, nullptr);
+    const TPixelRead result = *result_;
+    timeout_.reset();
+    if (done) done(result);
+  }
+
+ private:
+  void End(TPixelRead result) {
+    ended_ = true;
+    result_ = std::move(result);
+    proxy_.reset();  // the compositor writes into the buffer no more
+  }
+
+  TScreenCopy& owner_;
+  TPoint at_;
+  std::int32_t transform_;
+  TFrame frame_;
+  TProxy<zwlr_screencopy_frame_v1> proxy_;
+  TDesktop::TPixelDone done_;
+  std::unique_ptr<TEventLoop::TWatch> timeout_;
+  bool copySent_ = false;
+  bool ended_ = false;
+  std::optional<TPixelRead> result_;
+};
+
+TScreenCopy::TScreenCopy(TConnection& connection) : connection_(connection) {}
+
+TScreenCopy::~TScreenCopy() = default;
+
+std::unique_ptr<TDesktop::TPendingRead> TScreenCopy::Start(TPoint at, TDesktop::TPixelDone done,
+                                                           TEventLoop& loop) {
+  connection_.DispatchPending();
+  const TOutput* output = connection_.OutputAt(at);
+  if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
+  auto read = std::make_unique<TRead>(*this, at, *output, std::move(done));
+  TRead* started = read.get();
+  started->TimeOutWith(loop.After(kCopyTimeout, [this, started, at] {
+    started->Fail(std::make_exception_ptr(
+        EScreenError("The Wayland compositor did not send the screen pixel at " + PointText(at) +
+                     " within " + std::to_string(kCopyTimeout.count()) + " ms")));
+    if (reading_ == started) reading_ = nullptr;
+    started->Finish();
+  }));
+  reading_ = started;
+  connection_.Flush();
+  return read;
+}
+
+bool TScreenCopy::Service() {
+  bool open = true;
+  try {
+    connection_.DispatchPending();
+    if (reading_ != nullptr) reading_->Step();
+    connection_.Flush();
+  } catch (const EScreenError&) {
+    if (reading_ != nullptr) reading_->Fail(std::current_exception());
+    open = connection_.Open();
+  }
+  if (reading_ != nullptr && reading_->Ended()) std::exchange(reading_, nullptr)->Finish();
+  return open;
+}
+
+TColorRef TScreenCopy::Pixel(TPoint at) {
+  connection_.DispatchPending();
+  const TOutput* output = connection_.OutputAt(at);
+  if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
+  const std::int32_t transform = output->transform;
+
+  TFrame frame;
+  const TProxy<zwlr_screencopy_frame_v1> proxy = AskCopy(connection_, *output, at, frame);
+  const std::string where = CannotReadPixelText(at);
+  connection_.DispatchUntil([&frame] { return frame.described; }, kCopyTimeout,
+                            "the size of the screen copy for the pixel at " + PointText(at));
+  PixelBytesOf(frame, where);
+  Fit(buffer_, connection_.Shm(), frame);
   zwlr_screencopy_frame_v1_copy(proxy.get(), buffer_->Buffer());
   connection_.DispatchUntil([&frame] { return frame.ready || frame.failed; }, kCopyTimeout,
                             "the screen pixel at " + PointText(at));
   if (frame.failed) throw EScreenError(where + ": the compositor could not copy it");
-
-  const TPoint corner =
-      TopLeftPixel(transform, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
-                   frame.width, frame.height);
-  return ReadPixel(frame.format, buffer_->Bytes() +
-                                     static_cast<std::ptrdiff_t>(corner.Y) * frame.stride +
-                                     static_cast<std::ptrdiff_t>(corner.X) * bytes);
+  return CopiedPixel(frame, *buffer_, transform);
 }

@@ -43,7 +43,7 @@ class TWaylandScreenDC : public TScreenDC {
 
 class TWaylandDesktop : public TDesktop {
  public:
-  TWaylandDesktop() {
+  explicit TWaylandDesktop(std::unique_ptr<TEventLoop> loop) : loop_(std::move(loop)) {
     const std::vector<std::string> missing = connection_.MissingProtocols();
     if (!missing.empty()) {
       std::string names;
@@ -53,6 +53,12 @@ class TWaylandDesktop : public TDesktop {
           "the screen: " +
           names);
     }
+    // The compositor's events are handled as they come, so that a check's copy goes on while
+    // the window answers the user; once the connection breaks, the next read says so.
+    if (loop_)
+      watch_ = loop_->WhenReadable(wl_display_get_fd(connection_.Display()), [this] {
+        if (!copy_.Service()) watch_.reset();
+      });
   }
 
   TPoint CursorPos() override {
@@ -60,6 +66,11 @@ class TWaylandDesktop : public TDesktop {
     const TPointerSpot spot = overlay_.Locate();
     if (spot.color) captured_ = TCaptured{spot.at, *spot.color, std::chrono::steady_clock::now()};
     return spot.at;
+  }
+
+  std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override {
+    if (!loop_) return TDesktop::ReadPixel(at, std::move(done));
+    return copy_.Start(at, std::move(done), *loop_);
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
@@ -81,17 +92,19 @@ class TWaylandDesktop : public TDesktop {
     return *pointer_;
   }
 
+  std::unique_ptr<TEventLoop> loop_;
   TConnection connection_;
   TScreenCopy copy_{connection_};
   TPointerOverlay overlay_{connection_, copy_};
   std::optional<TCaptured> captured_;
   std::unique_ptr<TVirtualPointer> pointer_;
+  std::unique_ptr<TEventLoop::TWatch> watch_;  // last: it calls into what is above
 };
 
 }  // namespace
 
-std::unique_ptr<TDesktop> CreateWaylandDesktop() {
-  return std::make_unique<TWaylandDesktop>();
+std::unique_ptr<TDesktop> CreateWaylandDesktop(std::unique_ptr<TEventLoop> loop) {
+  return std::make_unique<TWaylandDesktop>(std::move(loop));
 }
 
 std::vector<std::string> MissingWaylandProtocols() {

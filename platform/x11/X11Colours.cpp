@@ -64,6 +64,8 @@ TColorRef TX11Colours::Of(unsigned long pixel) const {
   }
   XColor cell{};
   cell.pixel = pixel;
+  TX11ErrorTrap trap(display_);
   XQueryColor(display_, colormap_, &cell);
+  if (trap.Failed()) throw EScreenError("Cannot read the colours of the screen");
   return RGB(EightBits(cell.red), EightBits(cell.green), EightBits(cell.blue));
 }

@@ -1,46 +1,121 @@
 #include "platform/x11/X11Desktop.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/PointText.h"
 #include "platform/x11/X11Buttons.h"
 #include "platform/x11/X11Colours.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Monitors.h"
+#include "platform/x11/X11Notices.h"
 
 namespace {
 
 struct TImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
+// XCB's replies and errors are the caller's to free.
+struct TFree {
+  void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T>
+using TXcbReply = std::unique_ptr<T, TFree>;
+
+// The pointer as the server saw it.
+struct TPointer {
+  bool onThisScreen = false;
+  TPoint at;
+  unsigned int buttons = 0;
+};
+
+// The pointer read in the same round trip as the last pixel, for the question about the user's
+// buttons that a check asks right after: it stands for "now" that briefly only.
+struct TPointerSeen {
+  TPointer pointer;
+  std::chrono::steady_clock::time_point when;
+};
+constexpr std::chrono::milliseconds kPointerSeenFresh{20};
+
+bool Fits16Bits(TPoint at) {
+  constexpr int kMin = std::numeric_limits<std::int16_t>::min();
+  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  return at.X >= kMin && at.X <= kMax && at.Y >= kMin && at.Y <= kMax;
+}
 
 class TX11ScreenDC : public TScreenDC {
  public:
-  TX11ScreenDC(Display* display, const TX11Colours& colours, TX11Monitors& monitors)
-      : display_(display), colours_(colours), monitors_(monitors) {}
+  TX11ScreenDC(Display* display, const TX11Colours& colours, TX11Monitors& monitors,
+               std::optional<TPointerSeen>& pointerSeen)
+      : display_(display), colours_(colours), monitors_(monitors), pointerSeen_(pointerSeen) {}
 
   // A pixel no monitor shows is refused like one off the root window: it is nobody's colour.
+  // The pixel and the pointer are asked for together, and both answers come in one round trip.
+  // XCB hands its errors back with the replies, so the process's error handler never sees them.
   TColorRef CopyPixel(TPoint at) override {
-    if (!monitors_.Covers(at)) throw EScreenError(CannotReadPixelText(at));
-    TX11ErrorTrap trap(display_);
-    const std::unique_ptr<XImage, TImageDeleter> image(
-        XGetImage(display_, DefaultRootWindow(display_), at.X, at.Y, 1, 1, AllPlanes, ZPixmap));
-    if (!image || trap.Failed()) throw EScreenError(CannotReadPixelText(at));
-    const TColorRef colour = colours_.Of(XGetPixel(image.get(), 0, 0));
-    if (trap.Failed()) throw EScreenError(CannotReadPixelText(at));
-    return colour;
+    if (!monitors_.Covers(at) || !Fits16Bits(at)) throw EScreenError(CannotReadPixelText(at));
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    const xcb_window_t root = DefaultRootWindow(display_);
+    const xcb_get_image_cookie_t imageAsked =
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(at.X),
+                      static_cast<std::int16_t>(at.Y), 1, 1, ~0U);
+    const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(connection, root);
+    xcb_generic_error_t* error = nullptr;
+    const TXcbReply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(connection, imageAsked, &error));
+    const TXcbReply<xcb_generic_error_t> imageError(std::exchange(error, nullptr));
+    const TXcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(connection, pointerAsked, &error));
+    const TXcbReply<xcb_generic_error_t> pointerError(error);
+    pointerSeen_.reset();
+    if (pointer)
+      pointerSeen_ = TPointerSeen{
+          {pointer->same_screen != 0, TPoint{pointer->root_x, pointer->root_y}, pointer->mask},
+          std::chrono::steady_clock::now()};
+    if (!image) throw EScreenError(CannotReadPixelText(at));
+    try {
+      return colours_.Of(PixelOf(*image));
+    } catch (const EScreenError&) {
+      throw EScreenError(CannotReadPixelText(at));
+    }
   }
 
  private:
+  // The pixel value in the reply's data, laid out as the server lays out images of its depth.
+  unsigned long PixelOf(const xcb_get_image_reply_t& reply) const {
+    const int length = xcb_get_image_data_length(&reply);
+    constexpr int kRoom = 8;  // one pixel of any depth, padded to the server's scanline
+    auto* data = static_cast<char*>(std::calloc(kRoom, 1));
+    if (data == nullptr) throw std::bad_alloc();
+    std::memcpy(data, xcb_get_image_data(&reply),
+                static_cast<std::size_t>(std::min(length, kRoom)));
+    const std::unique_ptr<XImage, TImageDeleter> image(
+        XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), reply.depth,
+                     ZPixmap, 0, data, 1, 1, 32, 0));
+    if (!image) {
+      std::free(data);
+      throw std::bad_alloc();
+    }
+    return XGetPixel(image.get(), 0, 0);
+  }
+
   Display* display_;
   const TX11Colours& colours_;
   TX11Monitors& monitors_;
+  std::optional<TPointerSeen>& pointerSeen_;
 };
 
 class TX11Desktop : public TDesktop {
@@ -49,12 +124,15 @@ class TX11Desktop : public TDesktop {
       : display_(display),
         root_(DefaultRootWindow(display)),
         colours_(display),
-        monitors_(display) {
+        notices_(display),
+        monitors_(display, notices_) {
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
     xtest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor) != 0;
+    notices_.PointerMappingChanged();  // what came before the mapping is read is in it
+    leftButton_ = LeftButtonNumber(display_);
   }
 
   TPoint CursorPos() override {
@@ -64,61 +142,75 @@ class TX11Desktop : public TDesktop {
     return pointer.at;
   }
 
+  // The buttons as the server had them when the pixel was read, when that was just now; else
+  // asked for.
   bool MouseButtonHeld() override {
     constexpr unsigned int kButtons =
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    return (QueryPointer().buttons & kButtons) != 0;
+    const std::optional<TPointerSeen> seen = std::exchange(pointerSeen_, std::nullopt);
+    const bool fresh = seen && std::chrono::steady_clock::now() - seen->when < kPointerSeenFresh;
+    return ((fresh ? seen->pointer : QueryPointer()).buttons & kButtons) != 0;
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
-    return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_);
+    return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_, pointerSeen_);
   }
 
   // Where the cursor goes, the click that follows lands: the point names the click's errors.
+  // The move, the press and the release are sent without waiting; the release waits once for
+  // the server to have taken all three, and says which of them it refused.
   void SetCursorPos(TPoint at) override {
     clickAt_ = at;
     NeedXTest(at);
-    TX11ErrorTrap trap(display_);
+    moveSent_ = NextRequest(display_);
     MovePointer(at);
-    // The round trip that confirms the motion also reads the button mapping for the press
-    // that follows, sparing the press a round trip of its own.
-    nextButton_ = LeftButtonNumber(display_);
-    if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
-    if (ScreenCount(display_) > 1 && !QueryPointer().onThisScreen)
-      throw EScreenError(CannotClickText(at) +
-                         ": the pointer stays on another X screen of the display");
+    XFlush(display_);
+    // On a display of several X screens, one round trip more: the pointer must have crossed
+    // onto the screen that was read, or the click would land on a point never checked.
+    if (ScreenCount(display_) > 1) {
+      ConfirmMove(at);
+      if (!QueryPointer().onThisScreen)
+        throw EScreenError(CannotClickText(at) +
+                           ": the pointer stays on another X screen of the display");
+    }
   }
 
-  // The user's left button, whichever physical button that is now; the release lets go of
-  // the button that was pressed, even should the mapping change in between.
+  // The user's left button, whichever physical button that is now (the mapping is read again
+  // when the server has announced a change); the release lets go of the button that was
+  // pressed, even should the mapping change in between.
   void PressLeftButton() override {
     const TPoint at = ClickPoint();
     NeedXTest(at);
-    const unsigned button = nextButton_ ? *nextButton_ : LeftButtonNumber(display_);
-    nextButton_.reset();
-    if (button == 0)
-      throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
-    SendButton(display_, button, true, at);
+    unsigned button = 0;
+    try {
+      button = LeftButton(at);
+    } catch (const EScreenError&) {
+      ConfirmMove(at);
+      throw;
+    }
+    pressSent_ = NextRequest(display_);
+    if (XTestFakeButtonEvent(display_, button, True, CurrentTime) == 0)
+      throw EScreenError(CannotClickText(at));
+    XFlush(display_);
     pressed_ = button;
   }
 
   void ReleaseLeftButton() override {
     const TPoint at = ClickPoint();
     NeedXTest(at);
-    const unsigned button = pressed_ != 0 ? pressed_ : LeftButtonNumber(display_);
-    if (button == 0)
-      throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
-    pressed_ = 0;
-    SendButton(display_, button, false, at);
+    const unsigned button = pressed_ != 0 ? std::exchange(pressed_, 0) : LeftButton(at);
+    const unsigned long moved = std::exchange(moveSent_, 0);
+    const unsigned long pressed = std::exchange(pressSent_, 0);
+    const unsigned long released = NextRequest(display_);
+    TX11ErrorTrap trap(display_, moved != 0 ? moved : pressed != 0 ? pressed : released);
+    const bool sent = XTestFakeButtonEvent(display_, button, False, CurrentTime) != 0;
+    const unsigned long failed = trap.FirstFailed();
+    if (failed != 0 && moved != 0 && failed < (pressed != 0 ? pressed : released))
+      throw EScreenError("Cannot move the cursor to " + PointText(at));
+    if (failed != 0 || !sent) throw EScreenError(CannotClickText(at));
   }
 
  private:
-  struct TPointer {
-    bool onThisScreen = false;
-    TPoint at;
-    unsigned int buttons = 0;
-  };
-
   TPointer QueryPointer() {
     Window root = 0;
     Window child = 0;
@@ -145,6 +237,20 @@ class TX11Desktop : public TDesktop {
       XTestFakeMotionEvent(display_, DefaultScreen(display_), at.X, at.Y, CurrentTime);
   }
 
+  // Waits for the server to have taken the move sent last, when a click goes no further.
+  void ConfirmMove(TPoint at) {
+    if (moveSent_ == 0) return;
+    TX11ErrorTrap trap(display_, std::exchange(moveSent_, 0));
+    if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
+  }
+
+  unsigned LeftButton(TPoint at) {
+    if (notices_.PointerMappingChanged()) leftButton_ = LeftButtonNumber(display_);
+    if (leftButton_ == 0)
+      throw EScreenError(CannotClickText(at) + ": no mouse button is mapped to the left button");
+    return leftButton_;
+  }
+
   TPoint ClickPoint() {
     if (!clickAt_) clickAt_ = QueryPointer().at;
     return *clickAt_;
@@ -159,11 +265,15 @@ class TX11Desktop : public TDesktop {
   Display* display_;
   Window root_;
   TX11Colours colours_;
+  TX11Notices notices_;
   TX11Monitors monitors_;
   bool xtest_ = false;
+  std::optional<TPointerSeen> pointerSeen_;
+  unsigned leftButton_ = 0;  // the physical button mapped to the left one, as last read
   std::optional<TPoint> clickAt_;
-  std::optional<unsigned> nextButton_;  // the left button, read just before the press
-  unsigned pressed_ = 0;                // the physical button pressed and not yet released
+  unsigned long moveSent_ = 0;   // the request number of the move not yet confirmed, or 0
+  unsigned long pressSent_ = 0;  // the same for the press
+  unsigned pressed_ = 0;         // the physical button pressed and not yet released
 };
 
 }  // namespace

@@ -4,9 +4,11 @@ namespace {
 TX11ErrorTrap* innermost = nullptr;
 }  // namespace
 
-TX11ErrorTrap::TX11ErrorTrap(Display* display)
+TX11ErrorTrap::TX11ErrorTrap(Display* display) : TX11ErrorTrap(display, NextRequest(display)) {}
+
+TX11ErrorTrap::TX11ErrorTrap(Display* display, unsigned long firstRequest)
     : display_(display),
-      first_(NextRequest(display)),
+      first_(firstRequest),
       previous_(XSetErrorHandler(&TX11ErrorTrap::Handler)),
       outer_(innermost) {
   innermost = this;
@@ -23,6 +25,11 @@ bool TX11ErrorTrap::Failed() {
   return errors_ != 0;
 }
 
+unsigned long TX11ErrorTrap::FirstFailed() {
+  WaitForServer();
+  return firstFailed_;
+}
+
 void TX11ErrorTrap::WaitForServer() {
   if (LastKnownRequestProcessed(display_) + 1 < NextRequest(display_)) XSync(display_, False);
 }
@@ -31,7 +38,7 @@ int TX11ErrorTrap::Handler(Display* display, XErrorEvent* error) {
   TX11ErrorTrap* outermost = nullptr;
   for (TX11ErrorTrap* trap = innermost; trap != nullptr; trap = trap->outer_) {
     if (trap->display_ == display && error->serial >= trap->first_) {
-      ++trap->errors_;
+      if (trap->errors_++ == 0) trap->firstFailed_ = error->serial;
       return 0;
     }
     outermost = trap;

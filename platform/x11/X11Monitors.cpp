@@ -5,7 +5,8 @@
 
 #include "platform/x11/X11ErrorTrap.h"
 
-TX11Monitors::TX11Monitors(Display* display) : display_(display) {
+TX11Monitors::TX11Monitors(Display* display, TX11Notices& notices)
+    : display_(display), notices_(notices) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
@@ -17,28 +18,14 @@ TX11Monitors::TX11Monitors(Display* display) : display_(display) {
     ReadXinerama();
     return;
   }
-  notices_ = XOpenDisplay(DisplayString(display_));
-  if (notices_ != nullptr) {
-    XRRSelectInput(notices_, DefaultRootWindow(notices_),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-    XSync(notices_, False);
-  }
+  notices_.WatchScreenChanges();
+  notices_.ScreenChanged();  // what came before the list is read is in it
   ReadRandR();
 }
 
-TX11Monitors::~TX11Monitors() {
-  if (notices_ != nullptr) XCloseDisplay(notices_);
-}
-
 bool TX11Monitors::Covers(TPoint at) {
-  if (randr_) {
-    if (notices_ == nullptr) {
-      ReadRandR();  // no connection for notices: the list is read at every look
-    } else if (XPending(notices_) > 0) {
-      DrainNotices();
-      ReadRandR();
-    }
-  }
+  // Without a connection for notices, the list is read at every look.
+  if (randr_ && notices_.ScreenChanged()) ReadRandR();
   if (areas_.empty()) return true;
   for (const TArea& area : areas_)
     if (at.X >= area.x && at.Y >= area.y && at.X - area.x < area.width &&
@@ -47,15 +34,8 @@ bool TX11Monitors::Covers(TPoint at) {
   return false;
 }
 
-void TX11Monitors::DrainNotices() {
-  while (XPending(notices_) > 0) {
-    XEvent event{};
-    XNextEvent(notices_, &event);
-  }
-}
-
 void TX11Monitors::ReadRandR() {
-  Display* display = notices_ != nullptr ? notices_ : display_;
+  Display* display = notices_.Connection() != nullptr ? notices_.Connection() : display_;
   areas_.clear();
   TX11ErrorTrap trap(display);
   int count = 0;

@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "platform/ScreenTypes.h"
+#include "platform/x11/X11Notices.h"
 
 // The parts of the root window that monitors show: RandR 1.5 monitors, or Xinerama screens where
 // RandR has none to give. The RandR list is read at start and again whenever the server reports
-// a change of the screen, a CRTC or an output: those notices come on a small connection of our
-// own, since the caller's (Qt's) connection hands every event to its owner. Seeing whether one
-// came costs a non-blocking read, not a round trip.
+// a change of the screen, a CRTC or an output, as `notices` tell (and read on their connection).
 class TX11Monitors {
  public:
-  explicit TX11Monitors(Display* display);
-  ~TX11Monitors();
+  TX11Monitors(Display* display, TX11Notices& notices);
+  ~TX11Monitors() = default;
   TX11Monitors(const TX11Monitors&) = delete;
   TX11Monitors& operator=(const TX11Monitors&) = delete;
 
@@ -29,10 +28,9 @@ class TX11Monitors {
   };
   void ReadRandR();
   void ReadXinerama();
-  void DrainNotices();
 
   Display* display_;
-  Display* notices_ = nullptr;  // our own connection, for RandR change events
+  TX11Notices& notices_;
   bool randr_ = false;
   std::vector<TArea> areas_;
 };

@@ -171,6 +171,34 @@ TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) 
   EXPECT_EQ(desktop_->ScreenDCsTaken, desktop_->ScreenDCsReturned);
 }
 
+// Where the screen is read at the compositor's next frame, a tick's check clicks once the copy
+// is in, and says what failed when it fails. Stop pressed, or the window closed, while a check
+// waits for its copy gives the check up: nothing is clicked.
+TEST_F(WatchCycleTest, ACheckStillWaitingForTheScreenWhenStopIsPressedClicksNothing) {
+  desktop_->ReadsLater = true;
+  CaptureAndStart(RGB(4, 5, 6));
+  Tick();
+  EXPECT_TRUE(desktop_->MouseActions.empty()) << "clicked before the screen was read";
+  EXPECT_EQ(desktop_->EndReads(), 1);
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+
+  desktop_->MakeUnreadable({640, 480});
+  Tick();
+  EXPECT_EQ(desktop_->EndReads(), 1);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Cannot read the screen pixel at X=640 , Y=480"});
+  desktop_->MakeReadable({640, 480});
+
+  Tick();
+  form_->Start_button->Click();  // Stop
+  EXPECT_EQ(desktop_->EndReads(), 0);
+  form_->Start_button->Click();  // Start
+  Tick();
+  form_.reset();  // the window closed
+  EXPECT_EQ(desktop_->EndReads(), 0);
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
 TEST_F(WatchCycleTest, ARefusedTimerIsShownAndLeavesTheProgramIdle) {
   CaptureAt({640, 480});
   timer_.Refuse = true;

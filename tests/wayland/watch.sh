@@ -38,6 +38,10 @@ hide_resting_pointer
 key Tab Tab
 wtype -M ctrl a -m ctrl
 key 1 Tab Tab
+# The window's thread is watched from here on: every poll it makes, strace sees.
+start strace -p "$program_pid" -e trace=poll -o "$session/polls" 2>"$session/strace.log"
+strace_pid=$last_pid
+wait_until 5 grep -q attached "$session/strace.log" || fail "strace did not attach"
 # The clicks carry the program's monotonic clock in milliseconds; Start comes after this.
 before_start=$(monotonic_ms)
 key Return
@@ -67,5 +71,13 @@ awk '$1 < 850 || $1 > 1150 {bad = 1} END {exit bad}' "$session/gaps" ||
   fail "gaps between clicks (ms): $(tr '\n' ' ' <"$session/gaps")"
 sleep 2.5
 [ "$(wev_presses)" = "$presses" ] || fail "clicks went on after Stop"
+kill "$strace_pid"
+wait "$strace_pid" 2>/dev/null || true
+# No check held the window up: its thread never waited on one connection alone for a while
+# (as a read that waits for the compositor's copy in its call does); the event loop polls
+# several at once.
+grep -q '^poll(' "$session/polls" || fail "strace saw no poll of the window's thread"
+! grep -E '^poll\(\[\{fd=[0-9]+, events=POLLIN\}\], 1, [1-9]' "$session/polls" ||
+  fail "a check waited for the compositor in the window's thread"
 kill -0 "$program_pid" || fail "the program ended"
 echo "PASS: $presses presses at $(cat "$session/at") in wev, gaps (ms) $(tr '\n' ' ' <"$session/gaps")"

@@ -7,14 +7,18 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/x11/X11Buttons.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "tests/x11/RoundTripCounter.h"
 
 namespace {
 
@@ -136,6 +140,115 @@ TEST_F(PlainXlib, APointOnNoMonitorRaisesTheErrorAndPointsOnEachMonitorRead) {
                 "Cannot read the screen pixel at X=" + std::to_string(off.X) +
                     " , Y=" + std::to_string(off.Y));
     }
+  }
+}
+
+// A window of the test's own, of a colour of its own, that tells which buttons were pressed on
+// it (as the user's mapping names them).
+class TClickTarget {
+ public:
+  TClickTarget(Display* display, TPoint at, int size) : display_(display) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x2468AC;
+    window_ =
+        XCreateWindow(display, DefaultRootWindow(display), at.X, at.Y, static_cast<unsigned>(size),
+                      static_cast<unsigned>(size), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(display, window_, ButtonPressMask);
+    XMapRaised(display, window_);
+    XSync(display, False);
+  }
+  ~TClickTarget() {
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+  }
+  TClickTarget(const TClickTarget&) = delete;
+  TClickTarget& operator=(const TClickTarget&) = delete;
+
+  // The buttons of the presses that came since the last call, waiting up to five seconds for
+  // `count` of them.
+  std::vector<unsigned> Presses(std::size_t count) {
+    std::vector<unsigned> buttons;
+    for (int waited = 0; buttons.size() < count && waited < 500; ++waited) {
+      XSync(display_, False);
+      while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        if (event.type == ButtonPress) buttons.push_back(event.xbutton.button);
+      }
+      if (buttons.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return buttons;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+// A tick that finds its colour and clicks makes two round trips, counted on every connection
+// the platform has: the pixel together with the pointer's buttons, then one wait for the server
+// to take the move, the press and the release. The button mapping is read again only after the
+// server said it changed: one round trip more, that once. While the user holds a button, the
+// one round trip of the pixel tells it, and nothing is pressed.
+TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRemapped) {
+  TRoundTripCounter counter;
+  const std::unique_ptr<Display, TDisplayCloser> through(
+      XOpenDisplay(counter.DisplayName().c_str()));
+  ASSERT_NE(through, nullptr) << "no connection through " << counter.DisplayName();
+  const TPoint at{310, 220};
+  TClickTarget target(display_.get(), {300, 200}, 40);
+  const auto desktop = CreateX11Desktop(through.get());
+  const TColorRef watched = desktop->GetScreenDC()->CopyPixel(at);
+  ASSERT_EQ(watched, RGB(0x24, 0x68, 0xAC));
+
+  struct TCase {
+    const char* what;
+    const char* mapping;  // the user's mapping set just before the tick, if any
+    bool held;            // the user holds the middle button down during the tick
+    int roundTrips;
+    std::vector<unsigned> presses;  // as the target sees them
+  };
+  const std::vector<TCase> cases = {
+      {"as it starts", nullptr, false, 2, {1}},
+      {"the buttons swapped", "pointer = 3 2 1", false, 3, {1}},
+      {"swapped still", nullptr, false, 2, {1}},
+      {"the middle button held", nullptr, true, 1, {2}},
+      {"swapped back", "pointer = 1 2 3", false, 3, {1}},
+      {"as at the start", nullptr, false, 2, {1}},
+  };
+  struct TPutBack {  // the next test finds the buttons as they were, whatever happens here
+    ~TPutBack() { std::system("xmodmap -e 'pointer = 1 2 3' >/dev/null 2>&1"); }
+  } putBack;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mapping != nullptr) {
+      const int before = counter.PointerMappingNotices();
+      ASSERT_EQ(
+          std::system(("xmodmap -e '" + std::string(c.mapping) + "' >/dev/null 2>&1").c_str()), 0);
+      for (int waited = 0;
+           counter.PointerMappingNotices() < before + counter.Connections() && waited < 500;
+           ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (c.held) {
+      XTestFakeButtonEvent(display_.get(), 2, True, CurrentTime);
+      XSync(display_.get(), False);
+    }
+    counter.Reset();
+    ASSERT_EQ(desktop->GetScreenDC()->CopyPixel(at), watched);
+    if (!desktop->MouseButtonHeld()) {
+      desktop->SetCursorPos(at);
+      desktop->PressLeftButton();
+      desktop->ReleaseLeftButton();
+    }
+    EXPECT_EQ(counter.RoundTrips(), c.roundTrips);
+    if (c.held) {
+      XTestFakeButtonEvent(display_.get(), 2, False, CurrentTime);
+      XSync(display_.get(), False);
+    }
+    EXPECT_EQ(target.Presses(c.presses.size()), c.presses);
   }
 }
 
