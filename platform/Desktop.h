@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,9 @@ class TDesktop {
   virtual void ReleaseLeftButton() = 0;
   // Whether the user holds any mouse button down at this moment (a drag, a click in progress).
   virtual bool MouseButtonHeld() = 0;
+  // Where the pointer is now, asked often and cheaply to tell whether the user is moving it;
+  // empty where the platform cannot tell without a capture of its own.
+  virtual std::optional<TPoint> PointerPos() { return std::nullopt; }
 };
 
 // Raised when the screen or the cursor cannot be read.

@@ -31,6 +31,7 @@ class TFakeDesktop : public TDesktop {
   void PressLeftButton() override { MouseActions.emplace_back("left down"); }
   void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
   bool MouseButtonHeld() override { return ButtonHeld; }
+  std::optional<TPoint> PointerPos() override { return Cursor; }
 
   TColorRef PixelAt(TPoint at) const;
 
