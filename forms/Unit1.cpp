@@ -16,7 +16,7 @@ TForm1* Form1 = nullptr;
 namespace {
 // How long before a tick the pointer is looked at, and how far the user may move it meanwhile
 // (a hand resting on the mouse) before the tick leaves the pointer to them.
-constexpr unsigned kLookoutLeadMs = 250;
+constexpr unsigned kLookoutLeadMs = 500;
 constexpr int kFewPixels = 4;
 
 // Whether the user has moved the pointer by more than a few pixels since it was `lookedAt`.

@@ -27,15 +27,14 @@ for round in $(seq 10); do
   xdotool mousemove "$bx" "$by" click 1 # Start
   wait_for_presses $(($(presses) + 1)) 4 || fail "round $round: Start did not start the watch"
   # A tick has just clicked; the next comes a second after it. The pointer goes from xev to Stop
-  # in 12 steps over about 0.3 s, from 0.55 s after the tick, rests there and is clicked at
-  # about 1.15 s, that is just after the next tick.
-  sleep 0.55
+  # in 12 steps, from about 0.2 s after the tick to 0.7 s, rests there 0.4 s and is clicked: the
+  # next tick comes while it rests, less than half a second after the pointer last moved.
+  path=()
   for step in $(seq 12); do
-    xdotool mousemove $((px + (bx - px) * step / 12)) $((py + (by - py) * step / 12))
-    sleep 0.025
+    path+=(mousemove $((px + (bx - px) * step / 12)) $((py + (by - py) * step / 12)) sleep 0.04)
   done
-  sleep 0.3
-  xdotool click 1 # Stop
-  stays_put 1.3 presses || fail "round $round: the watch went on after the click on Stop"
+  sleep 0.2
+  xdotool "${path[@]}" sleep 0.4 click 1 # Stop
+  stays_put 1.2 presses || fail "round $round: the watch went on after the click on Stop"
 done
 echo PASS
