@@ -2,7 +2,9 @@
 
 #include "forms/Unit2.h"
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/Files.h"
@@ -11,6 +13,21 @@
 #include "widgets/Dispatch.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+// How long before a tick the pointer is looked at, and how far the user may move it meanwhile
+// (a hand resting on the mouse) before the tick leaves the pointer to them.
+constexpr unsigned kLookoutLeadMs = 500;
+constexpr int kFewPixels = 4;
+
+// Whether the user has moved the pointer by more than a few pixels since it was `lookedAt`.
+bool UserMovesThePointer(std::optional<TPoint> lookedAt) {
+  if (!lookedAt) return false;  // no look: a platform that cannot tell, or a late look
+  const std::optional<TPoint> now = Desktop().PointerPos();
+  return now && (std::abs(now->X - lookedAt->X) > kFewPixels ||
+                 std::abs(now->Y - lookedAt->Y) > kFewPixels);
+}
+}  // namespace
 
 TPoint WatchPoint{0, 0};
 TColorRef WatchColor = 0;
@@ -38,6 +55,21 @@ TForm1::TForm1() {
                              .Method("FormActivate", [this] { FormActivate(); })
                              .Method("Helpiinfo1Click", [this] { Helpiinfo1Click(); })
                              .Method("CoolTrayIcon1DblClick", [this] { CoolTrayIcon1DblClick(); }));
+  TComponentDesc lookout;
+  lookout.Name = "PointerLookout";
+  lookout.Kind = TComponentKind::Timer;
+  lookout.Enabled = false;
+  PointerLookout = std::make_unique<TTimer>(lookout);
+  PointerLookout->OnTimer = [this] { PointerLookoutTimer(); };
+  UpdateTrayMenu();
+}
+
+void TForm1::UpdateTrayMenu() {
+  CoolTrayIcon1->SetMenu({
+      {"Przywróć", true, [this] { CoolTrayIcon1DblClick(); }},
+      {Start_button->Caption(), Captured, [this] { Start_buttonClick(); }},
+      {"Zamknij", true, [this] { Close(); }},
+  });
 }
 
 // Set-up, when the window first becomes the focused one.
@@ -47,6 +79,7 @@ void TForm1::FormActivate() {
   ProbeBitmap->SetHeight(1);
   ProbeBitmap->SetWidth(1);
   Watching = false;
+  UpdateTrayMenu();
 }
 
 TColorRef ProbeScreenPixel(TPoint at) {
@@ -69,11 +102,12 @@ void TForm1::Pob_wsp_buttClick() {
   Panel1->SetColor(WatchColor);
 
   Captured = true;
+  UpdateTrayMenu();
 
   ProbeBitmap->SaveToFile(DumpFilePath());
 }
 
-// Start or Stop. Start arms the timer first: should the window system refuse a timer, the error
+// Start or Stop, from the button or the tray icon's menu. Start arms the timer first: should the window system refuse a timer, the error
 // is shown and the program stays idle as it was. Before the first capture there is nothing to
 // watch, and Start says so instead of clicking the screen's corner.
 void TForm1::Start_buttonClick() {
@@ -81,6 +115,7 @@ void TForm1::Start_buttonClick() {
     if (!Captured) throw Exception("Najpierw pobierz wsp. i kolor.");
     Timer1->SetInterval(static_cast<unsigned>(IL_Sek->Value()) * 1000u);
     Timer1->SetEnabled(true);  // the first tick comes one full interval from now
+    ArmPointerLookout();
     Pob_wsp_butt->SetEnabled(false);
     IL_Sek->SetEnabled(false);
     Watching = true;
@@ -91,28 +126,45 @@ void TForm1::Start_buttonClick() {
     IL_Sek->SetEnabled(true);
     Watching = false;
     Timer1->SetEnabled(false);
+    PointerLookout->SetEnabled(false);
+    pointerBefore_.reset();
     Start_button->SetCaption("Start");
   }
+  UpdateTrayMenu();
 }
 
 // A tick: reads the watched point, and the check goes on once the screen is read (at once on most
 // desktops; at the compositor's next frame on wlroots, the window answering meanwhile).
 void TForm1::Timer1Timer() {
-  pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this](const TPixelRead& read) {
-    DispatchEvent([this, read] { ClickIfStillWatched(read.Colour()); });
+  const std::optional<TPoint> lookedAt = std::exchange(pointerBefore_, std::nullopt);
+  ArmPointerLookout();
+  pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this, lookedAt](const TPixelRead& read) {
+    DispatchEvent([this, read, lookedAt] { ClickIfStillWatched(read.Colour(), lookedAt); });
   });
 }
 
 // When the watched point still shows the watched colour (red, green and blue, as the probe
 // bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
-// button down (a drag, a click of their own), the tick clicks nothing and leaves the mouse to
-// them; the next tick runs as usual.
-void TForm1::ClickIfStillWatched(TColorRef color) {
+// button down (a drag, a click of their own), or moves the pointer (on its way to Stop, say),
+// the tick clicks nothing and leaves the mouse to them; the next tick runs as usual.
+void TForm1::ClickIfStillWatched(TColorRef color, std::optional<TPoint> lookedAt) {
   if ((color & 0x00FFFFFF) != WatchColor) return;
-  if (Desktop().MouseButtonHeld()) return;
+  if (Desktop().MouseButtonHeld() || UserMovesThePointer(lookedAt)) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();
   Desktop().ReleaseLeftButton();
+}
+
+// The look comes a moment before the next tick, after this tick's own move of the pointer: any
+// move between the two is the user's.
+void TForm1::ArmPointerLookout() {
+  PointerLookout->SetInterval(Timer1->Interval() - kLookoutLeadMs);
+  PointerLookout->SetEnabled(true);
+}
+
+void TForm1::PointerLookoutTimer() {
+  PointerLookout->SetEnabled(false);
+  pointerBefore_ = Desktop().PointerPos();
 }
 
 // The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile.

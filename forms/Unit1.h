@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/Desktop.h"
 #include "platform/ScreenTypes.h"
@@ -28,6 +29,9 @@ class TForm1 : public TForm {
   TImageList* ImageList4 = nullptr;
   TCoolTrayIcon* CoolTrayIcon1 = nullptr;
 
+  // Made by the form itself: a look at the pointer a moment before each tick.
+  std::unique_ptr<TTimer> PointerLookout;
+
   // published handlers
   void Pob_wsp_buttClick();
   void Timer1Timer();
@@ -37,8 +41,17 @@ class TForm1 : public TForm {
   void CoolTrayIcon1DblClick();
 
  private:
-  void ClickIfStillWatched(TColorRef color);
+  void ClickIfStillWatched(TColorRef color, std::optional<TPoint> lookedAt);
   std::unique_ptr<TDesktop::TPendingRead> pendingCheck_;  // a tick's read still under way
+
+  // Looks where the pointer is, shortly before the next tick.
+  void ArmPointerLookout();
+  void PointerLookoutTimer();
+  std::optional<TPoint> pointerBefore_;  // where the last look found the pointer
+
+  // The tray icon's menu as things stand: bring the window back, Start or Stop as the button
+  // says (nothing to start before a capture), and end the program.
+  void UpdateTrayMenu();
 };
 
 extern TForm1* Form1;

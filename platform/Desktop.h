@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -70,6 +71,10 @@ class TDesktop {
   // copy is in, a picture the compositor made after this call: the window answers meanwhile.
   // Throws EScreenError when the read cannot start.
   virtual std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done);
+
+  // Where the pointer is now, asked often and cheaply to tell whether the user is moving it;
+  // empty where the platform cannot tell without a capture of its own.
+  virtual std::optional<TPoint> PointerPos() { return std::nullopt; }
 };
 
 // Raised when the screen or the cursor cannot be read.

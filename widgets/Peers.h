@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "widgets/FormDesc.h"
+#include "widgets/TrayIcon.h"
 
 class TControl;
 class TCoolTrayIcon;
@@ -64,13 +65,15 @@ class TTimerPeer {
   virtual void Set(bool enabled, unsigned intervalMs) = 0;
 };
 
-// The toolkit's icon in the notification area. It reports double clicks to its TCoolTrayIcon,
-// and every notification area that comes or goes (HostChanged).
+// The toolkit's icon in the notification area. It reports double clicks and the menu's chosen
+// lines to its TCoolTrayIcon, and every notification area that comes or goes (HostChanged).
 class TTrayPeer {
  public:
   virtual ~TTrayPeer() = default;
   virtual void SetIcon(const TImage& image) = 0;
   virtual void SetHint(const std::string& hint) = 0;
+  // The menu's lines, in order; a choice is reported as MenuClick(its index).
+  virtual void SetMenu(const std::vector<TTrayMenuItem>& items) = 0;
   virtual void SetVisible(bool visible) = 0;
   // Whether a notification area is there to show the icon now.
   virtual bool Available() const = 0;

@@ -55,6 +55,18 @@ void TCoolTrayIcon::DblClick() {
   DispatchEvent(OnDblClick);
 }
 
+void TCoolTrayIcon::SetMenu(std::vector<TTrayMenuItem> items) {
+  menu_ = std::move(items);
+  peer_->SetMenu(menu_);
+}
+
+// The handler is copied first: it may set a new menu in place of the line it came from.
+void TCoolTrayIcon::MenuClick(std::size_t index) {
+  if (index >= menu_.size() || !menu_[index].Enabled) return;
+  const TNotifyEvent handler = menu_[index].OnClick;
+  DispatchEvent(handler);
+}
+
 void TCoolTrayIcon::HostChanged() {
   if (!peer_->Available()) DispatchEvent(OnHostGone);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "widgets/Classes.h"
 #include "widgets/Controls.h"
@@ -8,6 +10,13 @@
 #include "widgets/ImgList.h"
 
 class TTrayPeer;
+
+// A line of the icon's menu.
+struct TTrayMenuItem {
+  std::string Caption;
+  bool Enabled = true;
+  TNotifyEvent OnClick;
+};
 
 // An icon in the notification area, from start to end, animated from an image list. With
 // MinimizeToTray, minimising its form hides the form into the icon (where a notification area
@@ -29,6 +38,12 @@ class TCoolTrayIcon : public TComponent {
   // The user double-clicked the icon: runs OnDblClick through the dispatch point.
   void DblClick();
   TNotifyEvent OnDblClick;
+  // The menu the icon opens on a right click (or as its notification area opens menus): set
+  // whole by the form whenever its lines change.
+  void SetMenu(std::vector<TTrayMenuItem> items);
+  const std::vector<TTrayMenuItem>& Menu() const { return menu_; }
+  // The user chose the menu's line `index`: runs its OnClick through the dispatch point.
+  void MenuClick(std::size_t index);
   // Called by the form that owns the icon when the user has minimised it. Returns whether the
   // form is to hide into the icon: only with MinimizeToTray, and only where a notification area
   // shows the icon; otherwise the form stays minimised as usual, for the window manager to
@@ -45,6 +60,7 @@ class TCoolTrayIcon : public TComponent {
   const TImageList* list_;
   int index_;
   bool minimizeToTray_;
+  std::vector<TTrayMenuItem> menu_;
   std::unique_ptr<TTrayPeer> peer_;
   std::unique_ptr<TTimer> cycle_;
 };

@@ -34,6 +34,7 @@ class TFakeDesktop : public TDesktop {
   void PressLeftButton() override { MouseActions.emplace_back("left down"); }
   void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
   bool MouseButtonHeld() override { return ButtonHeld; }
+  std::optional<TPoint> PointerPos() override { return Cursor; }
 
   std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override;
   // Ends the reads under way, each with the screen as it is now; returns how many there were.

@@ -66,6 +66,11 @@ class TWin32Desktop : public TDesktop {
     if (!GetCursorPos(&point)) throw EScreenError("Cannot read the cursor position");
     return TPoint{point.x, point.y};
   }
+  std::optional<TPoint> PointerPos() override {
+    POINT point{};
+    if (!GetCursorPos(&point)) return std::nullopt;
+    return TPoint{point.x, point.y};
+  }
   std::unique_ptr<TScreenDC> GetScreenDC() override { return std::make_unique<TWin32ScreenDC>(); }
   void SetCursorPos(TPoint at) override {
     if (!::SetCursorPos(at.X, at.Y))

@@ -152,6 +152,12 @@ class TX11Desktop : public TDesktop {
     return ((fresh ? seen->pointer : QueryPointer()).buttons & kButtons) != 0;
   }
 
+  std::optional<TPoint> PointerPos() override {
+    const TPointer pointer = QueryPointer();
+    if (!pointer.onThisScreen) return std::nullopt;
+    return pointer.at;
+  }
+
   std::unique_ptr<TScreenDC> GetScreenDC() override {
     return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_, pointerSeen_);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end with a real tray host (tint2, XEmbed): the animated icon docks; minimising hides
-# the window into it while watching goes on; a double click on the icon brings it back.
+# the window into it while watching goes on; a double click on the icon brings it back. The
+# icon's menu (a right click) stops and starts the watch and brings the window back.
 # Usage (inside scripts/xsession.sh): tray.sh PATH/TO/kolorwart
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,15 +45,44 @@ xdotool key Tab Tab Return
 xdotool windowminimize "$main"
 wait_until 5 hidden || fail "minimising did not hide the window and its taskbar entry"
 
-echo "single and right clicks on the icon do nothing; the clicks go on while hidden"
+echo "a single click on the icon does nothing; the clicks go on while hidden"
 xdotool mousemove $((ix + 8)) $((iy + 8)) click 1
 sleep 0.4
-xdotool click 3
-sleep 0.4
-hidden || fail "a single or right click on the icon changed the window"
+hidden || fail "a single click on the icon changed the window"
 count=$(presses)
 wait_for_presses $((count + 2)) 5 ||
   fail "the clicks stopped while the window was hidden"
+
+# menu LINE: opens the icon's menu with a right click, just after a tick has put the pointer
+# back on xev (while watching), and chooses its line LINE (1: Przywróć, 2: Start/Stop,
+# 3: Zamknij) with the keyboard, which the open menu holds.
+visible_windows() { xdotool search --onlyvisible --class kolorwart 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+menu() {
+  local before windows
+  if [ "${2:-}" != idle ]; then
+    before=$(presses)
+    wait_for_presses $((before + 1)) 3 || true
+  fi
+  windows=$(visible_windows)
+  xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
+  wait_until 5 more_windows_than "$windows" ||
+    fail "a right click on the icon opened no menu"
+  xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
+}
+echo "the menu's Stop, with the window hidden: the clicks end; its Start: they come again"
+menu 2
+sleep 0.3
+stays_put 2 presses || fail "clicks went on after Stop in the icon's menu"
+hidden || fail "Stop in the icon's menu showed the window"
+count=$(presses)
+menu 2 idle
+wait_for_presses $((count + 2)) 5 || fail "Start in the icon's menu did not start the watch"
+echo "the menu's Przywróć brings the window back"
+menu 1
+wait_until 5 shown || fail "Przywróć in the icon's menu did not bring the window back"
+xdotool windowminimize "$main"
+wait_until 5 hidden || fail "minimising did not hide the window again"
 
 echo "a double click restores it; a second minimise works again"
 restore

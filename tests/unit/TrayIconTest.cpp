@@ -15,13 +15,16 @@ struct TScriptedTrayState {
   bool Available = true;
   bool Visible = false;
   const TImage* Icon = nullptr;
+  std::string Hint;
+  std::vector<TTrayMenuItem> Menu;
 };
 
 class TScriptedTray : public TTrayPeer {
  public:
   explicit TScriptedTray(TScriptedTrayState& state) : state_(state) {}
   void SetIcon(const TImage& image) override { state_.Icon = &image; }
-  void SetHint(const std::string& /*hint*/) override {}
+  void SetHint(const std::string& hint) override { state_.Hint = hint; }
+  void SetMenu(const std::vector<TTrayMenuItem>& items) override { state_.Menu = items; }
   void SetVisible(bool visible) override { state_.Visible = visible; }
   bool Available() const override { return state_.Available; }
 
@@ -153,6 +156,47 @@ TEST_F(TrayIconTest, WithoutANotificationAreaMinimisingDoesNotHideTheWindow) {
   tray_.Available = false;
   MinimiseAsTheUserDoes();
   EXPECT_TRUE(form_->Visible()) << "a window hidden with no icon to show could not come back";
+}
+
+// The icon names the program; its menu brings the window back, starts and stops as the Start
+// button does (nothing to start before a capture), with the caption following the state.
+TEST_F(TrayIconTest, TheIconsMenuRestoresStartsAndStops) {
+  EXPECT_EQ(tray_.Hint, "Kolorwart");
+  struct TLine {
+    std::string caption;
+    bool enabled;
+  };
+  const auto expectMenu = [this](const std::vector<TLine>& lines) {
+    ASSERT_EQ(tray_.Menu.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(tray_.Menu[i].Caption, lines[i].caption) << "line " << i;
+      EXPECT_EQ(tray_.Menu[i].Enabled, lines[i].enabled) << "line " << i;
+    }
+  };
+  expectMenu({{"Przywróć", true}, {"Start", false}, {"Zamknij", true}});
+  form_->CoolTrayIcon1->MenuClick(1);
+  EXPECT_FALSE(Watching) << "a line that is off starts nothing";
+  EXPECT_TRUE(errors_.empty());
+
+  CaptureAt({640, 480});
+  expectMenu({{"Przywróć", true}, {"Start", true}, {"Zamknij", true}});
+  form_->CoolTrayIcon1->MenuClick(1);
+  EXPECT_TRUE(Watching);
+  EXPECT_TRUE(timer_.Enabled);
+  EXPECT_EQ(form_->Start_button->Caption(), "Stop");
+  expectMenu({{"Przywróć", true}, {"Stop", true}, {"Zamknij", true}});
+
+  MinimiseAsTheUserDoes();
+  ASSERT_FALSE(form_->Visible());
+  form_->CoolTrayIcon1->MenuClick(0);
+  EXPECT_TRUE(form_->Visible());
+  EXPECT_TRUE(Watching) << "bringing the window back goes on watching";
+
+  form_->CoolTrayIcon1->MenuClick(1);
+  EXPECT_FALSE(Watching);
+  EXPECT_FALSE(timer_.Enabled);
+  expectMenu({{"Przywróć", true}, {"Start", true}, {"Zamknij", true}});
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace

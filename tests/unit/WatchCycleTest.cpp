@@ -153,6 +153,42 @@ TEST_F(WatchCycleTest, ATickWhileTheUserHoldsAButtonClicksNothing) {
   EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
 }
 
+// A look at the pointer comes a moment before each tick. When the user has moved it since by
+// more than a few pixels (on its way to Stop, say), the tick leaves the mouse to them; the next
+// tick, with the pointer at rest, clicks as usual.
+TEST_F(WatchCycleTest, ATickWhileTheUserMovesThePointerClicksNothing) {
+  struct TCase {
+    TPoint movedBy;  // between the look and the tick
+    bool clicks;
+  };
+  const TCase cases[] = {
+      {{0, 0}, true}, {{4, -4}, true}, {{5, 0}, false}, {{0, -5}, false}, {{-120, 60}, false}};
+  CaptureAndStart(RGB(9, 9, 9));
+  EXPECT_EQ(timers_["PointerLookout"].Interval, timer_.Interval - 500u) << "the look comes half a second before a tick";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.movedBy.X) + "," + std::to_string(c.movedBy.Y));
+    ASSERT_TRUE(timers_["PointerLookout"].Enabled) << "no look armed before the tick";
+    const TPoint before{300, 200};
+    desktop_->Cursor = before;
+    form_->PointerLookout->Timer();
+    desktop_->Cursor = {before.X + c.movedBy.X, before.Y + c.movedBy.Y};
+    desktop_->MouseActions.clear();
+    Tick();
+    EXPECT_EQ(desktop_->MouseActions, c.clicks ? kClickAt640x480 : TActions{});
+    // The next tick, with no move since its look, clicks.
+    form_->PointerLookout->Timer();
+    desktop_->MouseActions.clear();
+    Tick();
+    EXPECT_EQ(desktop_->MouseActions, kClickAt640x480) << "the tick after";
+  }
+  // A tick with no look before it (a platform that cannot tell) clicks as it always did.
+  desktop_->Cursor = {10, 10};
+  desktop_->MouseActions.clear();
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) {
   CaptureAndStart(RGB(1, 2, 3));
   desktop_->MakeUnreadable({640, 480});

@@ -1,7 +1,9 @@
 // The real forms on the Win32 class library at the screen's scale: run under wine with the
 // screen set to 96, 144 or 192 dpi (dpi.sh), each check holding at each scale.
 //
-// Usage: dpi_test --dpi=N [gtest options]   N: the dpi the screen is expected to have
+// Usage: dpi_test --dpi=N --extents=FILE [gtest options]
+//   N: the dpi the screen is expected to have
+//   FILE: the controls' text extents, written at 96 dpi and compared with at every other scale
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +27,7 @@
 namespace {
 
 UINT expectedDpi = 96;
+std::string extentsFile;
 
 int Scaled(int value, UINT dpi = expectedDpi) {
   return MulDiv(value, static_cast<int>(dpi), 96);
@@ -199,6 +205,54 @@ TEST_F(DpiTest, ControlsAreScaledAndTheirTextFits) {
   }
 }
 
+// Each control's text, and INFO's, grows with the scale: its extent is the one measured at
+// 96 dpi times the scale, give or take a pixel or two of rounding.
+TEST_F(DpiTest, TheTextGrowsWithTheScale) {
+  struct TCase {
+    const wchar_t* form;
+    const wchar_t* windowClass;
+    const wchar_t* caption;  // the control's window text; null: the first of its class
+    std::wstring text;
+  };
+  const TCase cases[] = {
+      {L"Kolorwart ver. 0.9b", L"Button", L"Pobierz wsp. i kolor", L"Pobierz wsp. i kolor"},
+      {L"Kolorwart ver. 0.9b", L"Button", L"Start", L"Start"},
+      {L"Kolorwart ver. 0.9b", L"Static", L"X=   , Y= ", L"X=1920 , Y=1080"},
+      {L"Kolorwart ver. 0.9b", L"Static", L"Co ile :", L"Co ile :"},
+      {L"Kolorwart ver. 0.9b", L"Edit", nullptr, L"10000"},
+      {L"INFO", L"Button", L"Spadam", L"Spadam"},
+      {L"INFO", L"Edit", nullptr, L"Program Kolorwart ver. 0.9b"},
+  };
+  std::map<std::wstring, SIZE> at96;
+  if (expectedDpi != 96) {
+    std::ifstream in(extentsFile);
+    ASSERT_TRUE(in) << "no extents measured at 96 dpi in " << extentsFile;
+    std::string text;
+    SIZE size{};
+    while (in >> std::quoted(text) >> size.cx >> size.cy) at96[Wide(text)] = size;
+  }
+  std::ofstream out;
+  if (expectedDpi == 96) out.open(extentsFile);
+  for (const TCase& c : cases) {
+    const std::string name(c.text.begin(), c.text.end());
+    SCOPED_TRACE(name);
+    const HWND control = FindWindowExW(FormWindow(c.form), nullptr, c.windowClass, c.caption);
+    ASSERT_NE(control, nullptr);
+    const SIZE extent = TextExtent(control, c.text);
+    if (expectedDpi == 96) {
+      out << std::quoted(name) << ' ' << extent.cx << ' ' << extent.cy << '\n';
+      continue;
+    }
+    ASSERT_EQ(at96.count(c.text), 1u);
+    const SIZE base = at96[c.text];
+    std::printf("%-30s %4ld x %-3ld at 96 dpi, %4ld x %-3ld here (%d x %d expected)\n",
+                name.c_str(), base.cx, base.cy, extent.cx, extent.cy, Scaled(base.cx),
+                Scaled(base.cy));
+    EXPECT_NEAR(extent.cx, Scaled(base.cx), 2) << "width";
+    EXPECT_NEAR(extent.cy, Scaled(base.cy), 2) << "height";
+  }
+}
+
 // Moved to a screen of another scale, the window is laid out again for it: its controls and
 // their fonts. (The window's frame here stays at the screen's real scale, so its size is not
 // compared.)
@@ -312,6 +366,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--dpi=", 6) == 0) expectedDpi = std::atoi(argv[i] + 6);
+    else if (std::strncmp(argv[i], "--extents=", 10) == 0) extentsFile = argv[i] + 10;
   std::printf("expecting %u dpi\n", expectedDpi);
   return RUN_ALL_TESTS();
 }

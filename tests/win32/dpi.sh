@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The forms at the screen scales of today's displays: dpi_test under wine at 96, 144 and 192 dpi,
 # set as LogPixels in both of wine's registry keys, with the wine server restarted in between.
+# The 96-dpi run measures the controls' text; the others compare theirs with it.
 # Usage (inside scripts/xsession.sh): dpi.sh PATH/TO/dpi_test.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +21,7 @@ for dpi in 96 144 192; do
   timeout 20 wineserver -k || true
   timeout 20 wineserver -w || true
   echo "== $dpi dpi"
-  timeout 300 wine "$dpi_test" --dpi="$dpi" | tr -d '\r' || failed+=("$dpi")
+  timeout 300 wine "$dpi_test" --dpi="$dpi" --extents="$HOME/extents.txt" | tr -d '\r' || failed+=("$dpi")
 done
 [ ${#failed[@]} = 0 ] || fail "failed at ${failed[*]} dpi"
 echo PASS

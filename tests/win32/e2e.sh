@@ -124,6 +124,37 @@ wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
 xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
 main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a double click on the icon did not restore"
 
+echo "the icon's menu: Stop and Start while the window is behind the clicked target; Przywróć"
+# tray_menu LINE [idle]: opens the icon's menu with a right click, just after a tick's click
+# (unless idle), and chooses its line LINE (1: Przywróć, 2: Start/Stop, 3: Zamknij) with the
+# keyboard, which the open menu holds.
+program_windows() { xdotool search --onlyvisible --class kolorwart.exe 2>/dev/null | wc -l; }
+more_program_windows_than() { [ "$(program_windows)" -gt "$1" ]; }
+tray_menu() {
+  local windows count
+  if [ "${2:-}" != idle ]; then
+    count=$(target_presses)
+    wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" || true
+  fi
+  windows=$(program_windows)
+  icon_in_slot || true
+  xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
+  wait_until 10 more_program_windows_than "$windows" || fail "a right click on the icon opened no menu"
+  xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
+}
+tray_menu 2
+sleep 0.5
+stays_put 2.5 target_presses || fail "clicks went on after Stop in the icon's menu"
+count=$(target_presses)
+tray_menu 2 idle
+wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $((count + 1)) ]" ||
+  fail "Start in the icon's menu did not start the watch"
+xdotool windowminimize "$main"
+wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
+  fail "minimising did not hide the window"
+tray_menu 1
+main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "Przywróć in the icon's menu did not restore"
+
 echo "\"Help i info\" opens INFO, ticks go on while it is open, Enter closes it"
 read -r mx my < <(window_origin "$main")
 xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1

@@ -2,6 +2,7 @@
 #include <QDBusInterface>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -28,7 +29,7 @@ bool StatusNotifierHost() {
 
 class TQtTray : public TTrayPeer {
  public:
-  explicit TQtTray(TCoolTrayIcon& owner) : statusNotifier_(StatusNotifierHost()) {
+  explicit TQtTray(TCoolTrayIcon& owner) : owner_(owner), statusNotifier_(StatusNotifierHost()) {
     QObject::connect(&icon_, &QSystemTrayIcon::activated,
                      [this, &owner](QSystemTrayIcon::ActivationReason reason) {
                        if (reason == QSystemTrayIcon::DoubleClick ||
@@ -36,6 +37,9 @@ class TQtTray : public TTrayPeer {
                          owner.DblClick();
                      });
     WatchHosts(owner);
+    // An XEmbed tray: Qt opens the menu on a right click. A StatusNotifier host: Qt hands the
+    // menu to the host, which opens it its own way and reports the line chosen.
+    icon_.setContextMenu(&menu_);
   }
   // The animation shows the same few pictures over and over: each is made into an icon once.
   void SetIcon(const TImage& image) override {
@@ -49,6 +53,22 @@ class TQtTray : public TTrayPeer {
     icon_.setIcon(found->second);
   }
   void SetHint(const std::string& hint) override { icon_.setToolTip(ToQString(hint)); }
+  // The lines are kept and changed in place while there are as many: a host shows the change
+  // without the menu being made anew under it.
+  void SetMenu(const std::vector<TTrayMenuItem>& items) override {
+    if (static_cast<std::size_t>(menu_.actions().size()) != items.size()) {
+      menu_.clear();
+      for (std::size_t i = 0; i < items.size(); ++i)
+        QObject::connect(menu_.addAction(QString()), &QAction::triggered,
+                         [this, i] { owner_.MenuClick(i); });
+    }
+    const QList<QAction*> actions = menu_.actions();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      QAction* action = actions[static_cast<qsizetype>(i)];
+      action->setText(ToQString(items[i].Caption));
+      action->setEnabled(items[i].Enabled);
+    }
+  }
   void SetVisible(bool visible) override { icon_.setVisible(visible); }
   bool Available() const override {
     return statusNotifier_ ? StatusNotifierHost() : QSystemTrayIcon::isSystemTrayAvailable();
@@ -81,6 +101,8 @@ class TQtTray : public TTrayPeer {
   }
 
   static constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+  TCoolTrayIcon& owner_;
+  QMenu menu_;  // before the icon, which shows it
   QSystemTrayIcon icon_;
   bool statusNotifier_;
   QTimer hostChanged_;

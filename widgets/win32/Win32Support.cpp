@@ -23,11 +23,59 @@ UINT DpiOf(HWND window) {
   return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
+namespace {
+
+TFontHandle CreateFace(const std::wstring& face, int height, bool bold, BYTE precision) {
+  return TFontHandle(CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, precision, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_SWISS, face.c_str()));
+}
+
+// What the font mapper made of a font: its face, whether it is a bitmap face, and its
+// characters' height without the internal leading (what CreateFont's negative height asks).
+struct TMadeFont {
+  std::wstring Face;
+  bool Bitmap = false;
+  int EmHeight = 0;
+};
+
+TMadeFont Inspect(HFONT font) {
+  TMadeFont made;
+  HDC dc = GetDC(nullptr);
+  if (dc == nullptr) return made;
+  const HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  made.Face = face;
+  made.Bitmap = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
+  made.EmHeight = metrics.tmHeight - metrics.tmInternalLeading;
+  return made;
+}
+
+}  // namespace
+
+// A bitmap face comes in a few sizes only; asked for another, the mapper gives the nearest one,
+// and the text would stop growing with the screen's scale. There the designed face gives way to
+// an outline face drawn to the same metrics: the system's TrueType sans serif, or else a
+// TrueType face under the designed name.
 TFontHandle MakeFont(const TFontDesc& font, UINT dpi) {
-  return TFontHandle(CreateFontW(-Scale(font.Height, dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL,
-                                 FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                 Widen(font.Name).c_str()));
+  const int height = Scale(font.Height, dpi);
+  const std::wstring designed = Widen(font.Name);
+  TFontHandle made = CreateFace(designed, height, font.Bold, OUT_DEFAULT_PRECIS);
+  if (!made) return made;
+  const TMadeFont got = Inspect(made.get());
+  if (!got.Bitmap || got.EmHeight == height) return made;
+  for (const wchar_t* outline : {L"Microsoft Sans Serif", designed.c_str()}) {
+    TFontHandle scalable = CreateFace(outline, height, font.Bold, OUT_TT_ONLY_PRECIS);
+    if (!scalable) continue;
+    const TMadeFont tried = Inspect(scalable.get());
+    if (!tried.Bitmap && lstrcmpiW(tried.Face.c_str(), outline) == 0) return scalable;
+  }
+  return made;
 }
 
 [[noreturn]] void ThrowLastError(const std::string& what) {

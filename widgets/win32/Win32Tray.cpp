@@ -71,6 +71,7 @@ class TWin32Tray : public TTrayPeer {
         window_([this, &owner](UINT message, WPARAM /*wParam*/, LPARAM lParam) {
           if (message == WM_KOLORWART_TRAY) {
             if (LOWORD(lParam) == WM_LBUTTONDBLCLK) owner.DblClick();
+            if (LOWORD(lParam) == WM_RBUTTONUP) ShowMenu(owner);
             return true;
           }
           // The taskbar came back, or came only now (a start at logon, before the shell): the
@@ -96,6 +97,10 @@ class TWin32Tray : public TTrayPeer {
     hint_ = Widen(hint);
     if (added_) Notify(NIM_MODIFY);
   }
+  void SetMenu(const std::vector<TTrayMenuItem>& items) override {
+    lines_.clear();
+    for (const TTrayMenuItem& item : items) lines_.push_back({Widen(item.Caption), item.Enabled});
+  }
   void SetVisible(bool visible) override {
     wanted_ = visible;
     if (visible && !added_) added_ = Notify(NIM_ADD);
@@ -109,6 +114,32 @@ class TWin32Tray : public TTrayPeer {
   }
 
  private:
+  struct TLine {
+    std::wstring Caption;
+    bool Enabled;
+  };
+
+  // The menu at the pointer, made as the lines are now. The hidden window goes to the front
+  // first and is sent a message after, as the system asks of a notification icon's menu, so
+  // that a click elsewhere closes it.
+  void ShowMenu(TCoolTrayIcon& owner) {
+    if (lines_.empty()) return;
+    const std::unique_ptr<std::remove_pointer_t<HMENU>, decltype(&DestroyMenu)> menu(
+        CreatePopupMenu(), &DestroyMenu);
+    if (!menu) return;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      AppendMenuW(menu.get(), MF_STRING | (lines_[i].Enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+                  lines_[i].Caption.c_str());
+    POINT at{};
+    GetCursorPos(&at);
+    SetForegroundWindow(window_.Get());
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0,
+                       window_.Get(), nullptr));
+    PostMessageW(window_.Get(), WM_NULL, 0, 0);
+    if (chosen != 0) owner.MenuClick(chosen - 1);
+  }
+
   bool Notify(DWORD what) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
@@ -126,6 +157,7 @@ class TWin32Tray : public TTrayPeer {
   bool added_ = false;   // in the taskbar's notification area now
   HICON current_ = nullptr;
   std::wstring hint_;
+  std::vector<TLine> lines_;
   std::map<const TImage*, TIconHandle> icons_;
   TUtilityWindow window_;  // last: it goes first, before the icons it shows
 };
