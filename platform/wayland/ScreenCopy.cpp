@@ -6,6 +6,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
+#include "platform/wayland/OutputGeometry.h"
 #include "platform/wayland/PixelFormat.h"
 
 namespace {
@@ -78,13 +79,14 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   connection_.DispatchPending();
   const TOutput* output = connection_.OutputAt(at);
   if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
-  const std::int32_t transform = output->transform;
+  const TOutputPlace place = output->place;
+  const TCopyRegion region = CopyRegionOf(place, at);
 
   TFrame frame;
   frame.version = connection_.ScreenCopyVersion();
   TProxy<zwlr_screencopy_frame_v1> proxy(zwlr_screencopy_manager_v1_capture_output_region(
-      connection_.ScreenCopy(), 0, output->output.get(), at.X - output->position.X,
-      at.Y - output->position.Y, 1, 1));
+      connection_.ScreenCopy(), 0, output->output.get(), region.at.X, region.at.Y, region.width,
+      region.height));
   zwlr_screencopy_frame_v1_add_listener(proxy.get(), &kFrameListener, &frame);
   const std::string where = CannotReadPixelText(at);
   connection_.DispatchUntil([&frame] { return frame.described; }, kCopyTimeout,
@@ -109,10 +111,10 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
                             "the screen pixel at " + PointText(at));
   if (frame.failed) throw EScreenError(where + ": the compositor could not copy it");
 
-  const TPoint corner =
-      TopLeftPixel(transform, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
-                   frame.width, frame.height);
+  const TPoint pixel =
+      PixelInCopy(place, region, at, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
+                  frame.width, frame.height);
   return ReadPixel(frame.format, buffer_->Bytes() +
-                                     static_cast<std::ptrdiff_t>(corner.Y) * frame.stride +
-                                     static_cast<std::ptrdiff_t>(corner.X) * bytes);
+                                     static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
+                                     static_cast<std::ptrdiff_t>(pixel.X) * bytes);
 }
