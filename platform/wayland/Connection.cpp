@@ -14,6 +14,8 @@ namespace {
 using std::chrono::milliseconds;
 using TClock = std::chrono::steady_clock;
 
+static_assert(static_cast<int>(TTransform::Flipped270) == WL_OUTPUT_TRANSFORM_FLIPPED_270);
+
 // Versions this code speaks; a compositor with less is met at its own.
 constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kOutputVersion = 2;
@@ -34,10 +36,15 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 void OutputGeometry(void* data, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/,
                     std::int32_t /*mmWidth*/, std::int32_t /*mmHeight*/, std::int32_t /*subpixel*/,
                     const char* /*make*/, const char* /*model*/, std::int32_t transform) {
-  static_cast<TOutput*>(data)->transform = transform;
+  static_cast<TOutput*>(data)->place.transform = static_cast<TTransform>(transform & 7);
 }
-void OutputMode(void* /*data*/, wl_output* /*output*/, std::uint32_t /*flags*/,
-                std::int32_t /*width*/, std::int32_t /*height*/, std::int32_t /*refresh*/) {}
+void OutputMode(void* data, wl_output* /*output*/, std::uint32_t flags, std::int32_t width,
+                std::int32_t height, std::int32_t /*refresh*/) {
+  if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+  auto& place = static_cast<TOutput*>(data)->place;
+  place.modeWidth = width;
+  place.modeHeight = height;
+}
 void OutputDone(void* /*data*/, wl_output* /*output*/) {}
 void OutputScale(void* /*data*/, wl_output* /*output*/, std::int32_t /*factor*/) {}
 void OutputName(void* /*data*/, wl_output* /*output*/, const char* /*name*/) {}
@@ -46,12 +53,12 @@ const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDo
                                             OutputScale,    OutputName, OutputDescription};
 
 void XdgPosition(void* data, zxdg_output_v1* /*xdg*/, std::int32_t x, std::int32_t y) {
-  static_cast<TOutput*>(data)->position = TPoint{x, y};
+  static_cast<TOutput*>(data)->place.position = TPoint{x, y};
 }
 void XdgSize(void* data, zxdg_output_v1* /*xdg*/, std::int32_t width, std::int32_t height) {
-  auto* output = static_cast<TOutput*>(data);
-  output->width = width;
-  output->height = height;
+  auto& place = static_cast<TOutput*>(data)->place;
+  place.width = width;
+  place.height = height;
 }
 void XdgDone(void* /*data*/, zxdg_output_v1* /*xdg*/) {}
 void XdgName(void* /*data*/, zxdg_output_v1* /*xdg*/, const char* /*name*/) {}
@@ -271,30 +278,13 @@ void TConnection::Broken() const {
 
 const TOutput* TConnection::OutputAt(TPoint at) const {
   for (const auto& output : outputs_)
-    if (output->Contains(at)) return output.get();
+    if (output->place.Contains(at)) return output.get();
   return nullptr;
 }
 
-TLayout TConnection::Layout() const {
-  TLayout layout;
-  bool first = true;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  for (const auto& output : outputs_) {
-    if (output->width <= 0 || output->height <= 0) continue;
-    if (first) {
-      layout.origin = output->position;
-      right = output->position.X + output->width;
-      bottom = output->position.Y + output->height;
-      first = false;
-      continue;
-    }
-    layout.origin.X = std::min(layout.origin.X, output->position.X);
-    layout.origin.Y = std::min(layout.origin.Y, output->position.Y);
-    right = std::max(right, output->position.X + output->width);
-    bottom = std::max(bottom, output->position.Y + output->height);
-  }
-  layout.width = right - layout.origin.X;
-  layout.height = bottom - layout.origin.Y;
-  return layout;
+std::vector<TOutputPlace> TConnection::Places() const {
+  std::vector<TOutputPlace> places;
+  for (const auto& output : outputs_)
+    if (output->place.width > 0 && output->place.height > 0) places.push_back(output->place);
+  return places;
 }

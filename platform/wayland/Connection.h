@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ScreenTypes.h"
+#include "platform/wayland/OutputGeometry.h"
 #include "viewporter-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
@@ -78,27 +79,12 @@ struct TDestroy<zwlr_layer_shell_v1> {
   }
 };
 
-// One output (monitor) and the part of the layout it shows, in logical pixels.
+// One output (monitor) and its place in the layout (see OutputGeometry.h).
 struct TOutput {
   std::uint32_t name = 0;  // the registry's name of the global
   TProxy<wl_output> output;
   TProxy<zxdg_output_v1> xdg;
-  TPoint position;         // logical position in the layout
-  std::int32_t width = 0;  // logical size; 0 until the compositor said
-  std::int32_t height = 0;
-  std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
-
-  bool Contains(TPoint at) const {
-    return at.X >= position.X && at.Y >= position.Y && at.X - position.X < width &&
-           at.Y - position.Y < height;
-  }
-};
-
-// The smallest rectangle around every output, in logical pixels.
-struct TLayout {
-  TPoint origin;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
+  TOutputPlace place;
 };
 
 class TConnection {
@@ -127,7 +113,9 @@ class TConnection {
   // The output showing `at`, or null.
   const TOutput* OutputAt(TPoint at) const;
   const std::vector<std::unique_ptr<TOutput>>& Outputs() const { return outputs_; }
-  TLayout Layout() const;
+  // The places of the outputs whose size is known.
+  std::vector<TOutputPlace> Places() const;
+  TLayout Layout() const { return LayoutOf(Places()); }
 
   wl_display* Display() const { return display_.get(); }
   wl_compositor* Compositor() const { return compositor_.get(); }

@@ -69,29 +69,3 @@ TColorRef ReadPixel(std::uint32_t format, const std::uint8_t* pixel) {
              static_cast<std::uint8_t>(known->green.Read(value)),
              static_cast<std::uint8_t>(known->blue.Read(value)));
 }
-
-TPoint TopLeftPixel(std::int32_t transform, bool yInverted, std::int32_t width,
-                    std::int32_t height) {
-  const std::int32_t right = width - 1;
-  const std::int32_t bottom = height - 1;
-  TPoint at;
-  switch (transform) {
-    case WL_OUTPUT_TRANSFORM_90:
-    case WL_OUTPUT_TRANSFORM_FLIPPED:
-      at = {right, 0};
-      break;
-    case WL_OUTPUT_TRANSFORM_180:
-    case WL_OUTPUT_TRANSFORM_FLIPPED_270:
-      at = {right, bottom};
-      break;
-    case WL_OUTPUT_TRANSFORM_270:
-    case WL_OUTPUT_TRANSFORM_FLIPPED_180:
-      at = {0, bottom};
-      break;
-    default:  // normal, flipped 90
-      at = {0, 0};
-      break;
-  }
-  if (yInverted) at.Y = bottom - at.Y;
-  return at;
-}

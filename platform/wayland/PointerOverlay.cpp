@@ -77,7 +77,7 @@ TPointerSpot TPointerOverlay::Locate() {
   auto& overlays = search.list;
   for (const auto& output : connection_.Outputs()) {
     auto overlay = std::make_unique<TOverlay>();
-    overlay->origin = output->position;
+    overlay->origin = output->place.position;
     overlay->surface.reset(wl_compositor_create_surface(connection_.Compositor()));
     overlay->layer.reset(zwlr_layer_shell_v1_get_layer_surface(
         connection_.LayerShell(), overlay->surface.get(), output->output.get(),

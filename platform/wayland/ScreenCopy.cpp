@@ -9,6 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
+#include "platform/wayland/OutputGeometry.h"
 #include "platform/wayland/PixelFormat.h"
 
 namespace {
@@ -98,24 +99,26 @@ void Fit(std::unique_ptr<TShmBuffer>& buffer, wl_shm* shm, const TFrame& frame) 
   buffer = std::make_unique<TShmBuffer>(shm, frame.format, frame.width, frame.height, frame.stride);
 }
 
-// The point's colour in the copied buffer, its first pixel as the output shows it.
-TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, std::int32_t transform) {
+// The point's colour in the copied buffer: the device pixel the output shows at `at`.
+TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, const TOutputPlace& place,
+                      const TCopyRegion& region, TPoint at) {
   const int bytes = *PixelBytes(frame.format);
-  const TPoint corner =
-      TopLeftPixel(transform, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
-                   frame.width, frame.height);
+  const TPoint pixel =
+      PixelInCopy(place, region, at, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
+                  frame.width, frame.height);
   return ReadPixel(frame.format, buffer.Bytes() +
-                                     static_cast<std::ptrdiff_t>(corner.Y) * frame.stride +
-                                     static_cast<std::ptrdiff_t>(corner.X) * bytes);
+                                     static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
+                                     static_cast<std::ptrdiff_t>(pixel.X) * bytes);
 }
 
-// Asks for a copy of the one pixel at `at` of `output`; its events go to `frame`.
-TProxy<zwlr_screencopy_frame_v1> AskCopy(TConnection& connection, const TOutput& output, TPoint at,
-                                         TFrame& frame) {
+// Asks for a copy of `region` of `output`, the part that holds the point; its events go to
+// `frame`.
+TProxy<zwlr_screencopy_frame_v1> AskCopy(TConnection& connection, const TOutput& output,
+                                         const TCopyRegion& region, TFrame& frame) {
   frame.version = connection.ScreenCopyVersion();
   TProxy<zwlr_screencopy_frame_v1> proxy(zwlr_screencopy_manager_v1_capture_output_region(
-      connection.ScreenCopy(), 0, output.output.get(), at.X - output.position.X,
-      at.Y - output.position.Y, 1, 1));
+      connection.ScreenCopy(), 0, output.output.get(), region.at.X, region.at.Y, region.width,
+      region.height));
   zwlr_screencopy_frame_v1_add_listener(proxy.get(), &kFrameListener, &frame);
   return proxy;
 }
@@ -129,8 +132,9 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
   TRead(TScreenCopy& owner, TPoint at, const TOutput& output, TDesktop::TPixelDone done)
       : owner_(owner),
         at_(at),
-        transform_(output.transform),
-        proxy_(AskCopy(owner.connection_, output, at, frame_)),
+        place_(output.place),
+        region_(CopyRegionOf(place_, at)),
+        proxy_(AskCopy(owner.connection_, output, region_, frame_)),
         done_(std::move(done)) {}
   ~TRead() override {
     if (owner_.reading_ == this) owner_.reading_ = nullptr;
@@ -153,7 +157,7 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
     if (copySent_ && frame_.failed)
       throw EScreenError(where + ": the compositor could not copy it");
     if (copySent_ && frame_.ready)
-      End(TPixelRead(CopiedPixel(frame_, *owner_.readBuffer_, transform_)));
+      End(TPixelRead(CopiedPixel(frame_, *owner_.readBuffer_, place_, region_, at_)));
   }
 
   void Fail(std::exception_ptr error) {
@@ -179,7 +183,8 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
 
   TScreenCopy& owner_;
   TPoint at_;
-  std::int32_t transform_;
+  TOutputPlace place_;
+  TCopyRegion region_;
   TFrame frame_;
   TProxy<zwlr_screencopy_frame_v1> proxy_;
   TDesktop::TPixelDone done_;
@@ -230,10 +235,11 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   connection_.DispatchPending();
   const TOutput* output = connection_.OutputAt(at);
   if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
-  const std::int32_t transform = output->transform;
+  const TOutputPlace place = output->place;
+  const TCopyRegion region = CopyRegionOf(place, at);
 
   TFrame frame;
-  const TProxy<zwlr_screencopy_frame_v1> proxy = AskCopy(connection_, *output, at, frame);
+  const TProxy<zwlr_screencopy_frame_v1> proxy = AskCopy(connection_, *output, region, frame);
   const std::string where = CannotReadPixelText(at);
   connection_.DispatchUntil([&frame] { return frame.described; }, kCopyTimeout,
                             "the size of the screen copy for the pixel at " + PointText(at));
@@ -243,5 +249,5 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   connection_.DispatchUntil([&frame] { return frame.ready || frame.failed; }, kCopyTimeout,
                             "the screen pixel at " + PointText(at));
   if (frame.failed) throw EScreenError(where + ": the compositor could not copy it");
-  return CopiedPixel(frame, *buffer_, transform);
+  return CopiedPixel(frame, *buffer_, place, region, at);
 }

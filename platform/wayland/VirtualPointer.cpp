@@ -28,13 +28,9 @@ TVirtualPointer::TVirtualPointer(TConnection& connection)
 void TVirtualPointer::MoveTo(TPoint at) {
   connection_.DispatchPending();
   if (connection_.OutputAt(at) == nullptr) throw EScreenError(CannotClickText(at));
-  // The compositor spreads [0, extent] over the whole layout, so with the layout's own size as
-  // the extent every point lands exactly.
-  const TLayout layout = connection_.Layout();
-  zwlr_virtual_pointer_v1_motion_absolute(
-      pointer_.get(), Now(), static_cast<std::uint32_t>(at.X - layout.origin.X),
-      static_cast<std::uint32_t>(at.Y - layout.origin.Y), static_cast<std::uint32_t>(layout.width),
-      static_cast<std::uint32_t>(layout.height));
+  const TPointerMotion motion = PointerMotionTo(connection_.Layout(), at);
+  zwlr_virtual_pointer_v1_motion_absolute(pointer_.get(), Now(), motion.x, motion.y, motion.xExtent,
+                                          motion.yExtent);
   zwlr_virtual_pointer_v1_frame(pointer_.get());
   connection_.Flush();
 }

@@ -43,31 +43,4 @@ TEST(PixelFormat, UnknownFormatsAreRefused) {
   EXPECT_FALSE(PixelBytes(WL_SHM_FORMAT_YUYV));
 }
 
-// Where the copy of one logical pixel keeps its top-left corner, on a 2 x 3 copy.
-struct TCornerRow {
-  std::int32_t transform;
-  bool yInverted;
-  TPoint corner;
-};
-
-class TopLeftPixelTest : public ::testing::TestWithParam<TCornerRow> {};
-
-TEST_P(TopLeftPixelTest, FollowsTheOutputsTransform) {
-  const TCornerRow& row = GetParam();
-  EXPECT_EQ(TopLeftPixel(row.transform, row.yInverted, 2, 3), row.corner);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, TopLeftPixelTest,
-    ::testing::Values(TCornerRow{WL_OUTPUT_TRANSFORM_NORMAL, false, {0, 0}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_NORMAL, true, {0, 2}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_90, false, {1, 0}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_180, false, {1, 2}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_180, true, {1, 0}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_270, false, {0, 2}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_FLIPPED, false, {1, 0}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_FLIPPED_90, false, {0, 0}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_FLIPPED_180, false, {0, 2}},
-                      TCornerRow{WL_OUTPUT_TRANSFORM_FLIPPED_270, false, {1, 2}}));
-
 }  // namespace

@@ -105,8 +105,16 @@ hide_resting_pointer() {
   wait_until 5 seat_has_pointer || fail "the seat lost its pointer"
 }
 
-# pointer_at X Y: puts the pointer on the point of the layout.
-pointer_at() { swaymsg seat seat0 cursor set "$1" "$2" >/dev/null; }
+# pointer_at X Y: puts the pointer on the point of the layout. sway counts `cursor set` from the
+# layout's top-left corner, which is not 0,0 when an output lies left of or above it.
+pointer_at() {
+  local origin
+  origin=$(swaymsg -t get_outputs | python3 -c '
+import json, sys
+rects = [o["rect"] for o in json.load(sys.stdin) if o.get("active", True)]
+print(min(r["x"] for r in rects), min(r["y"] for r in rects))')
+  swaymsg -- seat seat0 cursor set "$(($1 - ${origin% *}))" "$(($2 - ${origin#* }))" >/dev/null
+}
 
 # windows: one line per window, tab-separated: x, y, width, height (of its inside), focused,
 # app_id, title, sway's id.

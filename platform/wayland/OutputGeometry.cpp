@@ -1,0 +1,162 @@
+#include "platform/wayland/OutputGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Scales are kept as whole 120ths of a device pixel, so that 1.5 and 1.25 are exact.
+constexpr std::int64_t kScaleUnit = 120;
+
+bool Quarter(TTransform transform) {
+  return (static_cast<std::int32_t>(transform) & 1) != 0;
+}
+
+// The transform that undoes `transform`: a quarter turn one way is undone by one the other way;
+// a half turn and every flip undo themselves.
+TTransform Inverse(TTransform transform) {
+  switch (transform) {
+    case TTransform::Turn90:
+      return TTransform::Turn270;
+    case TTransform::Turn270:
+      return TTransform::Turn90;
+    default:
+      return transform;
+  }
+}
+
+// Where the pixel `at` of a `width` x `height` picture goes when the picture is transformed.
+// (On a screen, whose y grows downwards, the protocol's counter-clockwise turn moves the top-left
+// corner to the top right.)
+TPoint Transformed(TTransform transform, TPoint at, std::int32_t width, std::int32_t height) {
+  const std::int32_t right = width - 1 - at.X;
+  const std::int32_t bottom = height - 1 - at.Y;
+  switch (transform) {
+    case TTransform::Normal:
+      return at;
+    case TTransform::Turn90:
+      return {bottom, at.X};
+    case TTransform::Turn180:
+      return {right, bottom};
+    case TTransform::Turn270:
+      return {at.Y, right};
+    case TTransform::Flipped:
+      return {right, at.Y};
+    case TTransform::Flipped90:
+      return {at.Y, at.X};
+    case TTransform::Flipped180:
+      return {at.X, bottom};
+    case TTransform::Flipped270:
+      return {bottom, right};
+  }
+  return at;
+}
+
+// The output's scale in 120ths.
+std::int64_t ScaleUnits(const TOutputPlace& output) {
+  const TPoint shown = output.ShownSize();
+  if (output.width <= 0 || shown.X <= 0) return kScaleUnit;
+  return std::max<std::int64_t>(
+      1, std::llround(static_cast<double>(shown.X) * kScaleUnit / output.width));
+}
+
+}  // namespace
+
+bool TOutputPlace::Contains(TPoint at) const {
+  return at.X >= position.X && at.Y >= position.Y &&
+         static_cast<std::int64_t>(at.X) - position.X < width &&
+         static_cast<std::int64_t>(at.Y) - position.Y < height;
+}
+
+double TOutputPlace::Scale() const {
+  return static_cast<double>(ScaleUnits(*this)) / kScaleUnit;
+}
+
+TPoint TOutputPlace::ShownSize() const {
+  return Quarter(transform) ? TPoint{modeHeight, modeWidth} : TPoint{modeWidth, modeHeight};
+}
+
+TPoint TOutputPlace::BufferPixelOf(TPoint at) const {
+  const std::int64_t scale = ScaleUnits(*this);
+  const TPoint shown{static_cast<std::int32_t>((at.X - position.X) * scale / kScaleUnit),
+                     static_cast<std::int32_t>((at.Y - position.Y) * scale / kScaleUnit)};
+  const TPoint size = ShownSize();
+  return Transformed(Inverse(transform), shown, size.X, size.Y);
+}
+
+TPoint TOutputPlace::LayoutPointOf(TPoint pixel) const {
+  const std::int64_t scale = ScaleUnits(*this);
+  const TPoint shown = Transformed(transform, pixel, modeWidth, modeHeight);
+  // The last logical pixel that starts at or before the device pixel.
+  const auto logical = [scale](std::int32_t device) {
+    return static_cast<std::int32_t>(((device + 1) * kScaleUnit - 1) / scale);
+  };
+  return {position.X + logical(shown.X), position.Y + logical(shown.Y)};
+}
+
+TLayout LayoutOf(const std::vector<TOutputPlace>& outputs) {
+  TLayout layout;
+  bool first = true;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  for (const TOutputPlace& output : outputs) {
+    if (output.width <= 0 || output.height <= 0) continue;
+    const std::int32_t outputRight = output.position.X + output.width;
+    const std::int32_t outputBottom = output.position.Y + output.height;
+    if (first) {
+      layout.origin = output.position;
+      right = outputRight;
+      bottom = outputBottom;
+      first = false;
+      continue;
+    }
+    layout.origin.X = std::min(layout.origin.X, output.position.X);
+    layout.origin.Y = std::min(layout.origin.Y, output.position.Y);
+    right = std::max(right, outputRight);
+    bottom = std::max(bottom, outputBottom);
+  }
+  layout.width = right - layout.origin.X;
+  layout.height = bottom - layout.origin.Y;
+  return layout;
+}
+
+std::optional<TOutputPlace> OutputAt(const std::vector<TOutputPlace>& outputs, TPoint at) {
+  for (const TOutputPlace& output : outputs)
+    if (output.Contains(at)) return output;
+  return std::nullopt;
+}
+
+TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at) {
+  return {static_cast<std::uint32_t>(at.X - layout.origin.X),
+          static_cast<std::uint32_t>(at.Y - layout.origin.Y),
+          static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height)};
+}
+
+TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at) {
+  const TPoint local{at.X - output.position.X, at.Y - output.position.Y};
+  if (output.transform != TTransform::Turn90 && output.transform != TTransform::Turn270)
+    return {local};
+  const TPoint mirror{output.width - 1 - local.X, output.height - 1 - local.Y};
+  const TPoint from{std::min(local.X, mirror.X), std::min(local.Y, mirror.Y)};
+  const TPoint to{std::max(local.X, mirror.X), std::max(local.Y, mirror.Y)};
+  return {from, to.X - from.X + 1, to.Y - from.Y + 1};
+}
+
+TPoint PixelInCopy(const TOutputPlace& output, const TCopyRegion& region, TPoint at, bool yInverted,
+                   std::int32_t width, std::int32_t height) {
+  // Where the region's corners are in the buffer, in logical pixels turned as the buffer is;
+  // the compositor scales that box's corner to find the copy's first device pixel.
+  const TTransform inverse = Inverse(output.transform);
+  const TPoint a = Transformed(inverse, region.at, output.width, output.height);
+  const TPoint b =
+      Transformed(inverse, {region.at.X + region.width - 1, region.at.Y + region.height - 1},
+                  output.width, output.height);
+  const std::int64_t scale = ScaleUnits(output);
+  const TPoint first{static_cast<std::int32_t>(std::min(a.X, b.X) * scale / kScaleUnit),
+                     static_cast<std::int32_t>(std::min(a.Y, b.Y) * scale / kScaleUnit)};
+  const TPoint pixel = output.BufferPixelOf(at);
+  TPoint in{std::clamp(pixel.X - first.X, 0, std::max(width - 1, 0)),
+            std::clamp(pixel.Y - first.Y, 0, std::max(height - 1, 0))};
+  if (yInverted) in.Y = height - 1 - in.Y;
+  return in;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// Where the outputs of a wlroots compositor lie in its layout, and how a point of the layout
+// meets the pixels of an output's own picture: the output's position, its scale (whole or
+// fractional) and the eight ways it may be turned and flipped. Arithmetic only, apart from the
+// protocol code, so that it is tested as tables; the rest of this folder asks it.
+//
+// Points of the layout are logical pixels, as the compositor's xdg-output places the outputs;
+// they may be negative (an output left of or above the layout's 0,0). An output's buffer is its
+// picture in device pixels as the monitor scans it out: mode-sized, before the transform.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/ScreenTypes.h"
+
+// wl_output's transforms, by the protocol's numbers: the buffer turned counter-clockwise by a
+// number of quarter turns, the flipped ones mirrored left to right first.
+enum class TTransform : std::int32_t {
+  Normal = 0,
+  Turn90 = 1,
+  Turn180 = 2,
+  Turn270 = 3,
+  Flipped = 4,
+  Flipped90 = 5,
+  Flipped180 = 6,
+  Flipped270 = 7,
+};
+
+// One output's place in the layout and the size of its buffer.
+struct TOutputPlace {
+  TPoint position;         // the top-left corner, in the layout
+  std::int32_t width = 0;  // logical size; 0 until the compositor has said
+  std::int32_t height = 0;
+  TTransform transform = TTransform::Normal;
+  std::int32_t modeWidth = 0;  // the buffer's size; 0 until the compositor has said
+  std::int32_t modeHeight = 0;
+
+  bool Contains(TPoint at) const;
+  // Device pixels to a logical pixel: the buffer's size turned onto the layout, over the logical
+  // size, taken to the nearest 1/120 (the finest fractional scale compositors use). 1 while
+  // either size is unknown.
+  double Scale() const;
+  // The buffer's width and height as the output shows them (swapped by a quarter turn).
+  TPoint ShownSize() const;
+  // The buffer pixel that shows the top-left corner of the layout's logical pixel `at` (on the
+  // output).
+  TPoint BufferPixelOf(TPoint at) const;
+  // The point of the layout whose logical pixel the buffer pixel `pixel` is part of.
+  TPoint LayoutPointOf(TPoint pixel) const;
+};
+
+// The smallest rectangle around every output whose size is known.
+struct TLayout {
+  TPoint origin;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+TLayout LayoutOf(const std::vector<TOutputPlace>& outputs);
+
+// The first output that shows `at`, or nothing.
+std::optional<TOutputPlace> OutputAt(const std::vector<TOutputPlace>& outputs, TPoint at);
+
+// An absolute move of a wlr virtual pointer: the compositor spreads 0..extent over the whole
+// layout from its top-left corner, so with the layout's own size as the extent every point lands
+// exactly.
+struct TPointerMotion {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t xExtent = 0;
+  std::uint32_t yExtent = 0;
+};
+TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at);
+
+// A region of an output to ask wlr-screencopy for, in the output's own logical pixels.
+//
+// Compositors disagree on how such a region lies on an output turned a quarter (90 or 270):
+// the wlroots of sway 1.7 turns it the wrong way, so that a region of one pixel is
+// copied from the point mirrored through the output's centre. On those outputs the region asked
+// for is the smallest that is its own mirror image and holds the point; both readings of it
+// copy the same pixels, and the point is found in the copy from where the region lies in the
+// buffer. Every other output gets the one logical pixel.
+struct TCopyRegion {
+  TPoint at;
+  std::int32_t width = 1;
+  std::int32_t height = 1;
+  bool operator==(const TCopyRegion&) const = default;
+};
+TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at);
+
+// The pixel of the compositor's copy of `region` (`width` x `height` pixels, laid out as the
+// output's buffer is, upside down when `yInverted`) that shows the top-left corner of the
+// layout's logical pixel `at`.
+TPoint PixelInCopy(const TOutputPlace& output, const TCopyRegion& region, TPoint at, bool yInverted,
+                   std::int32_t width, std::int32_t height);

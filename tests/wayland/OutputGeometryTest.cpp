@@ -1,0 +1,343 @@
+// Outputs in a wlroots layout: where a point of the layout is in an output's buffer, on every
+// transform, at whole and fractional scales, at positions left of and above the layout's 0,0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/wayland/OutputGeometry.h"
+
+namespace {
+
+// A corner of a picture: left or right, top or bottom.
+enum TCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+TPoint CornerOf(TCorner corner, std::int32_t width, std::int32_t height) {
+  const bool right = corner == TopRight || corner == BottomRight;
+  const bool bottom = corner == BottomLeft || corner == BottomRight;
+  return {right ? width - 1 : 0, bottom ? height - 1 : 0};
+}
+
+// Which corner of the buffer shows each corner of the output as the layout has it (top left,
+// top right, bottom left, bottom right), as sway turns and flips a headless output's picture
+// (seen in the pixel-unique end-to-end test, tests/wayland/pattern.sh).
+struct TTransformRow {
+  TTransform transform;
+  std::array<TCorner, 4> buffer;
+};
+const TTransformRow kTransforms[] = {
+    {TTransform::Normal, {TopLeft, TopRight, BottomLeft, BottomRight}},
+    {TTransform::Turn90, {BottomLeft, TopLeft, BottomRight, TopRight}},
+    {TTransform::Turn180, {BottomRight, BottomLeft, TopRight, TopLeft}},
+    {TTransform::Turn270, {TopRight, BottomRight, TopLeft, BottomLeft}},
+    {TTransform::Flipped, {TopRight, TopLeft, BottomRight, BottomLeft}},
+    {TTransform::Flipped90, {TopLeft, BottomLeft, TopRight, BottomRight}},
+    {TTransform::Flipped180, {BottomLeft, BottomRight, TopLeft, TopRight}},
+    {TTransform::Flipped270, {BottomRight, TopRight, BottomLeft, TopLeft}},
+};
+
+// The buffer pixel that shows pixel `p` of a `width` x `height` picture, read off the table: the
+// picture's rows and columns run between the buffer corners that show its corners.
+TPoint ByTable(const TTransformRow& row, TPoint p, std::int32_t width, std::int32_t height) {
+  const bool quarter = (static_cast<int>(row.transform) & 1) != 0;
+  const std::int32_t bufferWidth = quarter ? height : width;
+  const std::int32_t bufferHeight = quarter ? width : height;
+  const TPoint topLeft = CornerOf(row.buffer[0], bufferWidth, bufferHeight);
+  const TPoint topRight = CornerOf(row.buffer[1], bufferWidth, bufferHeight);
+  const TPoint bottomLeft = CornerOf(row.buffer[2], bufferWidth, bufferHeight);
+  const auto step = [](std::int32_t from, std::int32_t to, std::int32_t length) {
+    return length > 1 ? (to - from) / (length - 1) : 0;
+  };
+  return {topLeft.X + p.X * step(topLeft.X, topRight.X, width) +
+              p.Y * step(topLeft.X, bottomLeft.X, height),
+          topLeft.Y + p.X * step(topLeft.Y, topRight.Y, width) +
+              p.Y * step(topLeft.Y, bottomLeft.Y, height)};
+}
+
+const TTransformRow& RowOf(TTransform transform) {
+  for (const TTransformRow& row : kTransforms)
+    if (row.transform == transform) return row;
+  return kTransforms[0];
+}
+
+// Scales as the compositor is told them, and the logical size of a 60 x 36 buffer's output.
+struct TScaleRow {
+  double scale;
+  TPoint logical;  // before a quarter turn swaps it
+};
+const TScaleRow kScales[] = {{1.0, {60, 36}}, {1.5, {40, 24}}, {2.0, {30, 18}}};
+
+const TPoint kPositions[] = {{0, 0}, {1280, 200}, {-40, -1024}, {-7, 3}};
+
+struct TCase {
+  TTransformRow transform;
+  TScaleRow scale;
+  TPoint position;
+};
+
+std::string Name(const testing::TestParamInfo<TCase>& info) {
+  const TCase& c = info.param;
+  const auto number = [](std::int32_t n) {
+    return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
+  };
+  return "transform" + std::to_string(static_cast<int>(c.transform.transform)) + "_scale" +
+         std::to_string(static_cast<int>(c.scale.scale * 10)) + "_at_" + number(c.position.X) +
+         "_" + number(c.position.Y);
+}
+
+std::vector<TCase> AllCases() {
+  std::vector<TCase> cases;
+  for (const TTransformRow& transform : kTransforms)
+    for (const TScaleRow& scale : kScales)
+      for (const TPoint& position : kPositions) cases.push_back({transform, scale, position});
+  return cases;
+}
+
+class OutputPlaces : public testing::TestWithParam<TCase> {
+ protected:
+  // A 60 x 36 buffer, shown turned, scaled and placed as the case says.
+  TOutputPlace Output() const {
+    const TCase& c = GetParam();
+    const bool quarter = (static_cast<int>(c.transform.transform) & 1) != 0;
+    TOutputPlace output;
+    output.position = c.position;
+    output.width = quarter ? c.scale.logical.Y : c.scale.logical.X;
+    output.height = quarter ? c.scale.logical.X : c.scale.logical.Y;
+    output.transform = c.transform.transform;
+    output.modeWidth = 60;
+    output.modeHeight = 36;
+    return output;
+  }
+};
+
+TEST_P(OutputPlaces, ScaleComesFromTheBufferAndTheLogicalSize) {
+  EXPECT_DOUBLE_EQ(Output().Scale(), GetParam().scale.scale);
+}
+
+TEST_P(OutputPlaces, TheOutputsCornersShowTheBuffersCorners) {
+  const TOutputPlace output = Output();
+  const TCorner shown[] = {TopLeft, TopRight, BottomLeft, BottomRight};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TPoint local = CornerOf(shown[i], output.width, output.height);
+    const TPoint at{output.position.X + local.X, output.position.Y + local.Y};
+    ASSERT_TRUE(output.Contains(at));
+    // The top-left device pixel of the corner's logical pixel: on a scaled output, a corner
+    // pixel on the right or bottom edge starts inside the buffer's last pixels.
+    const TPoint pixel = output.BufferPixelOf(at);
+    const TPoint expected = CornerOf(GetParam().transform.buffer[i], 60, 36);
+    const std::int32_t slack = static_cast<std::int32_t>(GetParam().scale.scale + 0.5) - 1;
+    EXPECT_LE(std::abs(pixel.X - expected.X), slack) << "corner " << i;
+    EXPECT_LE(std::abs(pixel.Y - expected.Y), slack) << "corner " << i;
+    EXPECT_EQ(output.LayoutPointOf(expected), at) << "corner " << i;
+  }
+}
+
+TEST_P(OutputPlaces, EveryLogicalPixelHasADevicePixelOfItsOwnAndComesBack) {
+  const TOutputPlace output = Output();
+  std::set<std::pair<std::int32_t, std::int32_t>> seen;
+  for (std::int32_t y = 0; y < output.height; ++y)
+    for (std::int32_t x = 0; x < output.width; ++x) {
+      const TPoint at{output.position.X + x, output.position.Y + y};
+      const TPoint pixel = output.BufferPixelOf(at);
+      const double scale = GetParam().scale.scale;
+      const TPoint shownSize = output.ShownSize();
+      const TPoint device{static_cast<std::int32_t>(x * scale),
+                          static_cast<std::int32_t>(y * scale)};
+      ASSERT_EQ(pixel, ByTable(GetParam().transform, device, shownSize.X, shownSize.Y))
+          << x << "," << y;
+      ASSERT_TRUE(seen.emplace(pixel.X, pixel.Y).second) << x << "," << y;
+      ASSERT_EQ(output.LayoutPointOf(pixel), at) << x << "," << y;
+    }
+}
+
+TEST_P(OutputPlaces, OnlyPointsOnTheOutputAreOnIt) {
+  const TOutputPlace output = Output();
+  const TPoint p = output.position;
+  EXPECT_TRUE(output.Contains(p));
+  EXPECT_FALSE(output.Contains({p.X - 1, p.Y}));
+  EXPECT_FALSE(output.Contains({p.X, p.Y - 1}));
+  EXPECT_FALSE(output.Contains({p.X + output.width, p.Y}));
+  EXPECT_FALSE(output.Contains({p.X, p.Y + output.height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputPlaces, testing::ValuesIn(AllCases()), Name);
+
+// The middle of a 1920 x 1080 monitor at 1.5, turned a quarter, at a negative position: the
+// logical pixel 100,200 from its corner starts at device pixel 150,300 of the turned picture.
+TEST(OutputPlace, FractionalScaleOnATurnedOutput) {
+  TOutputPlace output;
+  output.position = {-720, -300};
+  output.width = 720;
+  output.height = 1280;
+  output.transform = TTransform::Turn90;
+  output.modeWidth = 1920;
+  output.modeHeight = 1080;
+  EXPECT_DOUBLE_EQ(output.Scale(), 1.5);
+  // Shown 150,300 is buffer row 150 counted from the bottom, column 300.
+  EXPECT_EQ(output.BufferPixelOf({-620, -100}), (TPoint{300, 1079 - 150}));
+}
+
+// A mode that 1.5 does not divide: the compositor rounds the logical size, the scale is still
+// the one it was given.
+TEST(OutputPlace, ScaleOfARoundedLogicalSize) {
+  TOutputPlace output;
+  output.width = 911;
+  output.height = 512;
+  output.modeWidth = 1366;
+  output.modeHeight = 768;
+  EXPECT_DOUBLE_EQ(output.Scale(), 1.5);
+  EXPECT_EQ(output.BufferPixelOf({2, 2}), (TPoint{3, 3}));
+}
+
+TEST(OutputPlace, UnknownModeCountsAsScaleOne) {
+  TOutputPlace output;
+  output.position = {10, 10};
+  output.width = 100;
+  output.height = 50;
+  EXPECT_DOUBLE_EQ(output.Scale(), 1.0);
+  EXPECT_EQ(output.BufferPixelOf({15, 12}), (TPoint{5, 2}));
+}
+
+// The layout around outputs placed anywhere; outputs of unknown size do not count.
+TEST(Layout, SpansEveryOutputWhereverItIs) {
+  const auto place = [](TPoint at, std::int32_t width, std::int32_t height) {
+    TOutputPlace output;
+    output.position = at;
+    output.width = width;
+    output.height = height;
+    return output;
+  };
+  const std::vector<TOutputPlace> outputs = {
+      place({0, 0}, 1280, 1024), place({-600, 200}, 600, 800), place({1280, -300}, 400, 300),
+      place({5000, 5000}, 0, 0)};
+  const TLayout layout = LayoutOf(outputs);
+  EXPECT_EQ(layout.origin, (TPoint{-600, -300}));
+  EXPECT_EQ(layout.width, 1280 + 600 + 400);
+  EXPECT_EQ(layout.height, 300 + 1024);
+  EXPECT_EQ(OutputAt(outputs, {-1, 200})->position, (TPoint{-600, 200}));
+  EXPECT_EQ(OutputAt(outputs, {1679, -300})->position, (TPoint{1280, -300}));
+  EXPECT_FALSE(OutputAt(outputs, {-1, 199}));
+  EXPECT_FALSE(OutputAt(outputs, {5000, 5000}));
+  EXPECT_EQ(LayoutOf({}).width, 0);
+}
+
+// The virtual pointer's absolute moves count from the layout's top-left corner.
+struct TMotionRow {
+  TLayout layout;
+  TPoint at;
+  TPointerMotion motion;
+};
+class PointerMotions : public testing::TestWithParam<TMotionRow> {};
+TEST_P(PointerMotions, CountFromTheLayoutsCorner) {
+  const TMotionRow& row = GetParam();
+  const TPointerMotion motion = PointerMotionTo(row.layout, row.at);
+  EXPECT_EQ(motion.x, row.motion.x);
+  EXPECT_EQ(motion.y, row.motion.y);
+  EXPECT_EQ(motion.xExtent, row.motion.xExtent);
+  EXPECT_EQ(motion.yExtent, row.motion.yExtent);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PointerMotions,
+    testing::Values(TMotionRow{{{0, 0}, 1280, 1024}, {100, 75}, {100, 75, 1280, 1024}},
+                    TMotionRow{{{-600, -300}, 2280, 1324}, {-600, -300}, {0, 0, 2280, 1324}},
+                    TMotionRow{{{-600, -300}, 2280, 1324}, {0, 0}, {600, 300, 2280, 1324}},
+                    TMotionRow{{{-600, -300}, 2280, 1324}, {1679, 1023}, {2279, 1323, 2280, 1324}},
+                    TMotionRow{{{200, 100}, 800, 600}, {250, 150}, {50, 50, 800, 600}}));
+
+// The compositor's copy of a region, as wlroots does it: the region is turned into the buffer's
+// order in logical pixels, its corner and size then scaled (cut to whole pixels). `turnAs` is the
+// transform it turns the region by: the output's own in the wlroots of sway 1.7, which is wrong
+// for quarter turns, or its inverse, as the protocol means.
+struct TCopy {
+  TPoint first;  // the buffer pixel the copy starts at
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+TCopy CompositorCopy(const TOutputPlace& output, const TCopyRegion& region, TTransform turnAs) {
+  const TTransformRow& row = RowOf(turnAs);
+  const TPoint a = ByTable(row, region.at, output.width, output.height);
+  const TPoint b = ByTable(row, {region.at.X + region.width - 1, region.at.Y + region.height - 1},
+                           output.width, output.height);
+  const bool quarter = (static_cast<int>(turnAs) & 1) != 0;
+  const double scale = output.Scale();
+  return {{static_cast<std::int32_t>(std::min(a.X, b.X) * scale),
+           static_cast<std::int32_t>(std::min(a.Y, b.Y) * scale)},
+          static_cast<std::int32_t>((quarter ? region.height : region.width) * scale),
+          static_cast<std::int32_t>((quarter ? region.width : region.height) * scale)};
+}
+
+TEST_P(OutputPlaces, ACopyShowsThePointWhicheverWayTheCompositorTurnsTheRegion) {
+  const TOutputPlace output = Output();
+  const TTransform own = output.transform;
+  const TTransform inverse = own == TTransform::Turn90    ? TTransform::Turn270
+                             : own == TTransform::Turn270 ? TTransform::Turn90
+                                                          : own;
+  // At a fractional scale, device pixels counted from the far edge of a mirrored axis fall
+  // half a pixel apart from those counted from the near one: the copy's pixel may be the
+  // neighbour that shares the logical pixel.
+  const double scale = GetParam().scale.scale;
+  const std::int32_t slack = scale == static_cast<std::int32_t>(scale) ? 0 : 1;
+  const TPoint p = output.position;
+  const std::int32_t w = output.width;
+  const std::int32_t h = output.height;
+  const TPoint points[] = {p,
+                           {p.X + w - 1, p.Y},
+                           {p.X, p.Y + h - 1},
+                           {p.X + w - 1, p.Y + h - 1},
+                           {p.X + w / 2, p.Y + h / 2},
+                           {p.X + 3, p.Y + 1}};
+  for (const TPoint& at : points)
+    for (const TTransform turnAs : {own, inverse})
+      for (const bool yInverted : {false, true}) {
+        const TCopyRegion region = CopyRegionOf(output, at);
+        const TCopy copy = CompositorCopy(output, region, turnAs);
+        ASSERT_GT(copy.width, 0);
+        ASSERT_GT(copy.height, 0);
+        TPoint in = PixelInCopy(output, region, at, yInverted, copy.width, copy.height);
+        ASSERT_TRUE(in.X >= 0 && in.X < copy.width && in.Y >= 0 && in.Y < copy.height);
+        if (yInverted) in.Y = copy.height - 1 - in.Y;
+        const TPoint read{copy.first.X + in.X, copy.first.Y + in.Y};
+        const TPoint expected = output.BufferPixelOf(at);
+        EXPECT_LE(std::abs(read.X - expected.X), slack)
+            << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
+            << (yInverted ? ", upside down" : "");
+        EXPECT_LE(std::abs(read.Y - expected.Y), slack)
+            << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
+            << (yInverted ? ", upside down" : "");
+      }
+}
+
+// A quarter-turned output is copied by a region that is its own mirror image; others by the
+// logical pixel alone.
+struct TRegionRow {
+  TTransform transform;
+  TPoint at;
+  TCopyRegion region;
+};
+class CopyRegions : public testing::TestWithParam<TRegionRow> {};
+TEST_P(CopyRegions, HoldThePointAndItsMirrorImageOnQuarterTurns) {
+  TOutputPlace output;
+  output.position = {-600, 200};
+  output.width = 600;
+  output.height = 800;
+  output.transform = GetParam().transform;
+  output.modeWidth = 800;
+  output.modeHeight = 600;
+  EXPECT_EQ(CopyRegionOf(output, GetParam().at), GetParam().region);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CopyRegions,
+    testing::Values(TRegionRow{TTransform::Normal, {-600, 200}, {{0, 0}, 1, 1}},
+                    TRegionRow{TTransform::Flipped90, {-1, 999}, {{599, 799}, 1, 1}},
+                    TRegionRow{TTransform::Turn180, {-590, 240}, {{10, 40}, 1, 1}},
+                    TRegionRow{TTransform::Turn90, {-600, 200}, {{0, 0}, 600, 800}},
+                    TRegionRow{TTransform::Turn270, {-590, 240}, {{10, 40}, 580, 720}},
+                    TRegionRow{TTransform::Turn270, {-1, 999}, {{0, 0}, 600, 800}},
+                    TRegionRow{TTransform::Turn90, {-300, 600}, {{299, 399}, 2, 2}}));
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The Wayland platform's own reading of the screen, for the tests to hold against the
+// compositor's picture:
+//   wayland_probe X,Y...    prints "X Y rrggbb" for each point of the layout, one a line
+// Exits 1 (with the reason) when a point cannot be read.
+#include <cstdio>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/wayland/WaylandDesktop.h"
+
+int main(int argc, char** argv) {
+  try {
+    const auto desktop = CreateWaylandDesktop();
+    const auto screen = desktop->GetScreenDC();
+    for (int i = 1; i < argc; ++i) {
+      TPoint at;
+      if (std::sscanf(argv[i], "%d,%d", &at.X, &at.Y) != 2) {
+        std::fprintf(stderr, "not a point: %s\n", argv[i]);
+        return 2;
+      }
+      const TColorRef color = screen->CopyPixel(at);
+      std::printf("%d %d %02x%02x%02x\n", at.X, at.Y, color & 0xff, (color >> 8) & 0xff,
+                  (color >> 16) & 0xff);
+    }
+  } catch (const EScreenError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
