@@ -2,12 +2,14 @@
 
 #include "forms/Unit2.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/PointText.h"
 #include "resources/FormResources.h"
+#include "widgets/Dispatch.h"
 
 TForm1* Form1 = nullptr;
 
@@ -37,6 +39,7 @@ TForm1::TForm1() {
                              .Method("FormActivate", [this] { FormActivate(); })
                              .Method("Helpiinfo1Click", [this] { Helpiinfo1Click(); })
                              .Method("CoolTrayIcon1DblClick", [this] { CoolTrayIcon1DblClick(); }));
+  captureCaption_ = Pob_wsp_butt->Caption();
 }
 
 // Set-up, when the window first becomes the focused one.
@@ -56,10 +59,34 @@ TColorRef ProbeScreenPixel(TPoint at) {
   return ProbeBitmap->Canvas().Pixel(0, 0);
 }
 
-// Capture: the point under the mouse cursor and its colour become what is watched.
-// Point and colour are read before either is kept, so they always form a pair.
+// Capture: Enter or Space takes the point under the mouse cursor at once. A click of the mouse
+// on the button itself would take the button's own pixel, which nobody wants: it starts a pick.
 void TForm1::Pob_wsp_buttClick() {
-  const TPoint point = Desktop().CursorPos();
+  if (Pob_wsp_butt->ClickedWithMouse()) {
+    PickPoint();
+    return;
+  }
+  CapturePoint(Desktop().CursorPos());
+}
+
+// A pick: the next left click anywhere on the screen chooses the point, and the button says so
+// meanwhile. Esc, a right click, or half a minute without a click leave everything as it was.
+void TForm1::PickPoint() {
+  constexpr std::chrono::seconds kPickTime{30};
+  Desktop().StartPick(kPickTime, [this](std::optional<TPoint> picked) {
+    DispatchEvent([this, picked] { PickEnded(picked); });
+  });
+  Pob_wsp_butt->SetCaption("Kliknij punkt...");
+}
+
+void TForm1::PickEnded(std::optional<TPoint> picked) {
+  Pob_wsp_butt->SetCaption(captureCaption_);
+  if (picked) CapturePoint(*picked);
+}
+
+// The point and its colour become what is watched. Point and colour are read before either is
+// kept, so they always form a pair.
+void TForm1::CapturePoint(TPoint point) {
   const TColorRef color = ProbeScreenPixel(point);
 
   WatchPoint = point;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ScreenTypes.h"
 #include "widgets/Forms.h"
@@ -34,6 +36,12 @@ class TForm1 : public TForm {
   void FormActivate();
   void Helpiinfo1Click();
   void CoolTrayIcon1DblClick();
+
+ private:
+  void PickPoint();
+  void PickEnded(std::optional<TPoint> picked);
+  void CapturePoint(TPoint point);
+  std::string captureCaption_;  // what the capture button says outside a pick
 };
 
 extern TForm1* Form1;

@@ -18,3 +18,9 @@ TDesktop& Desktop() {
 void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
   Installed() = std::move(desktop);
 }
+
+void TDesktop::StartPick(std::chrono::milliseconds /*timeout*/, TPickDone /*done*/) {
+  throw EScreenError(
+      "Cannot pick a point by clicking on this desktop: rest the mouse on the point and press "
+      "Enter");
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +39,16 @@ class TDesktop {
   virtual void ReleaseLeftButton() = 0;
   // Whether the user holds any mouse button down at this moment (a drag, a click in progress).
   virtual bool MouseButtonHeld() = 0;
+
+  // What a pick ends with: the point the user clicked, or none when they gave it up.
+  using TPickDone = std::function<void(std::optional<TPoint>)>;
+  // Starts a pick and returns at once: the pointer shows a crosshair over the whole screen and
+  // the next left click anywhere is taken for the pick, never passed to the window under it.
+  // Once the screen is the user's again, `done` gets the clicked point from the event loop; Esc,
+  // a right click or `timeout` without a click give it none. A pick started while another runs
+  // ends that one, whose `done` is then never called. Throws EScreenError when the pick cannot
+  // start (another program holds the pointer or the keyboard, or the platform cannot pick).
+  virtual void StartPick(std::chrono::milliseconds timeout, TPickDone done);
 };
 
 // Raised when the screen or the cursor cannot be read.

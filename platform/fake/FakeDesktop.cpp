@@ -1,6 +1,7 @@
 #include "platform/fake/FakeDesktop.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/PointText.h"
 
@@ -31,4 +32,17 @@ TColorRef TFakeDesktop::PixelAt(TPoint at) const {
 void TFakeDesktop::SetCursorPos(TPoint at) {
   Cursor = at;
   MouseActions.push_back("move " + std::to_string(at.X) + "," + std::to_string(at.Y));
+}
+
+void TFakeDesktop::StartPick(std::chrono::milliseconds timeout, TPickDone done) {
+  if (!RefusePick.empty()) throw EScreenError(RefusePick);
+  PickTimeout = timeout;
+  pickDone_ = std::move(done);
+}
+
+void TFakeDesktop::EndPick(std::optional<TPoint> picked) {
+  const TPickDone done = std::move(pickDone_);
+  pickDone_ = nullptr;
+  PickTimeout.reset();
+  if (done) done(picked);
 }

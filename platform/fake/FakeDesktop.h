@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,7 +13,8 @@
 // A scripted desktop for tests: a screen of one background colour with pixels painted on it,
 // a cursor that is wherever the test puts it, and points that cannot be read. It counts the
 // screen devices it hands out and takes back, and records what was done with the mouse
-// ("move 10,20", "left down", "left up").
+// ("move 10,20", "left down", "left up"). A pick runs until the test ends it as the platform
+// would: with the point clicked, or with none (Esc, a right click, the time run out).
 class TFakeDesktop : public TDesktop {
  public:
   TColorRef Background = 0;
@@ -31,6 +34,13 @@ class TFakeDesktop : public TDesktop {
   void PressLeftButton() override { MouseActions.emplace_back("left down"); }
   void ReleaseLeftButton() override { MouseActions.emplace_back("left up"); }
   bool MouseButtonHeld() override { return ButtonHeld; }
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override;
+
+  std::string RefusePick;  // when set, a pick cannot start and says this
+  // The time the running pick was given; none when no pick runs.
+  std::optional<std::chrono::milliseconds> PickTimeout;
+  // Ends the running pick, reporting `picked` as the platform's event loop would.
+  void EndPick(std::optional<TPoint> picked);
 
   TColorRef PixelAt(TPoint at) const;
 
@@ -38,4 +48,5 @@ class TFakeDesktop : public TDesktop {
   static std::pair<int, int> Key(TPoint at) { return {at.X, at.Y}; }
   std::map<std::pair<int, int>, TColorRef> pixels_;
   std::set<std::pair<int, int>> unreadable_;
+  TPickDone pickDone_;
 };

@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/PointText.h"
 #include "platform/x11/X11Buttons.h"
 #include "platform/x11/X11Colours.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Monitors.h"
+#include "platform/x11/X11Pick.h"
 
 namespace {
 
@@ -109,6 +111,12 @@ class TX11Desktop : public TDesktop {
     SendButton(display_, button, false, at);
   }
 
+  // The pick that runs now, if any, ends first: its grab goes with it.
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override {
+    pick_.reset();
+    pick_ = std::make_unique<TX11Pick>(display_, timeout, std::move(done));
+  }
+
  private:
   struct TPointer {
     bool onThisScreen = false;
@@ -151,6 +159,7 @@ class TX11Desktop : public TDesktop {
   std::optional<TPoint> clickAt_;
   std::optional<unsigned> nextButton_;  // the left button, read just before the press
   unsigned pressed_ = 0;                // the physical button pressed and not yet released
+  std::unique_ptr<TX11Pick> pick_;      // the last pick, ended or running
 };
 
 }  // namespace
