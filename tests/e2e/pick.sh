@@ -59,8 +59,9 @@ grabbed=$(grab_count NotifyGrab)
 xdotool click 1
 wait_until 10 more_than NotifyGrab "$grabbed" || fail "the click on the button grabbed nothing"
 [ "$(bmp_pixel "$dump")" = 3a5f7c ] || fail "the click on the button captured something"
-xdotool mousemove "$px" "$py" click 1
-wait_for_pixel "$dump" ffffff 10 || fail "dump holds '$(bmp_pixel "$dump")' after the pick on xev"
+xdotool mousemove "$px" "$py" mousedown 1 sleep 0.3 mouseup 1  # a click as a hand gives it
+wait_for_pixel "$dump" ffffff 10 ||
+  fail "dump holds '$(bmp_pixel "$dump")' after the pick on xev, which had $(presses) presses"
 [ "$(presses)" = 0 ] || fail "xev received the pick's click: $(button_events | tr '\n' ';')"
 grep -q '^ButtonRelease' "$events" && fail "xev received the pick's release"
 

@@ -181,7 +181,9 @@ class TLabelPeer : public TWindowPeer {
 };
 
 // A push button. It tells a click of the mouse from one of a key: a button control reports the
-// mouse's click while it handles the left button's release, and a key's click otherwise.
+// mouse's click while it handles the left button's release, and a key's click otherwise. (Enter
+// clicks it with BM_CLICK, which plays a press and a release of the left button to it: those
+// are not the mouse's.)
 class TButtonPeer : public TWindowPeer {
  public:
   TButtonPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
@@ -204,8 +206,15 @@ class TButtonPeer : public TWindowPeer {
  private:
   static LRESULT CALLBACK WatchMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR /*id*/, DWORD_PTR self) {
-    if (message != WM_LBUTTONUP) return DefSubclassProc(window, message, wParam, lParam);
     auto* peer = reinterpret_cast<TButtonPeer*>(self);
+    if (message == BM_CLICK) {
+      peer->keyClick_ = true;
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      peer->keyClick_ = false;
+      return result;
+    }
+    if (message != WM_LBUTTONUP || peer->keyClick_)
+      return DefSubclassProc(window, message, wParam, lParam);
     peer->mouseRelease_ = true;
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     peer->mouseRelease_ = false;
@@ -214,6 +223,7 @@ class TButtonPeer : public TWindowPeer {
 
   TControl& control_;
   bool mouseRelease_ = false;
+  bool keyClick_ = false;
 };
 
 // The panel's colour lives with its window, where its painting finds it.
