@@ -2,6 +2,7 @@
 
 #include "forms/Unit2.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -61,6 +62,7 @@ TForm1::TForm1() {
   lookout.Enabled = false;
   PointerLookout = std::make_unique<TTimer>(lookout);
   PointerLookout->OnTimer = [this] { PointerLookoutTimer(); };
+  captureCaption_ = Pob_wsp_butt->Caption();
   UpdateTrayMenu();
 }
 
@@ -90,10 +92,34 @@ TColorRef ProbeScreenPixel(TPoint at) {
   return ProbeBitmap->Canvas().Pixel(0, 0);
 }
 
-// Capture: the point under the mouse cursor and its colour become what is watched.
-// Point and colour are read before either is kept, so they always form a pair.
+// Capture: Enter or Space takes the point under the mouse cursor at once. A click of the mouse
+// on the button itself would take the button's own pixel, which nobody wants: it starts a pick.
 void TForm1::Pob_wsp_buttClick() {
-  const TPoint point = Desktop().CursorPos();
+  if (Pob_wsp_butt->ClickedWithMouse()) {
+    PickPoint();
+    return;
+  }
+  CapturePoint(Desktop().CursorPos());
+}
+
+// A pick: the next left click anywhere on the screen chooses the point, and the button says so
+// meanwhile. Esc, a right click, or half a minute without a click leave everything as it was.
+void TForm1::PickPoint() {
+  constexpr std::chrono::seconds kPickTime{30};
+  Desktop().StartPick(kPickTime, [this](std::optional<TPoint> picked) {
+    DispatchEvent([this, picked] { PickEnded(picked); });
+  });
+  Pob_wsp_butt->SetCaption("Kliknij punkt...");
+}
+
+void TForm1::PickEnded(std::optional<TPoint> picked) {
+  Pob_wsp_butt->SetCaption(captureCaption_);
+  if (picked) CapturePoint(*picked);
+}
+
+// The point and its colour become what is watched. Point and colour are read before either is
+// kept, so they always form a pair.
+void TForm1::CapturePoint(TPoint point) {
   const TColorRef color = ProbeScreenPixel(point);
 
   WatchPoint = point;
@@ -107,9 +133,10 @@ void TForm1::Pob_wsp_buttClick() {
   ProbeBitmap->SaveToFile(DumpFilePath());
 }
 
-// Start or Stop, from the button or the tray icon's menu. Start arms the timer first: should the window system refuse a timer, the error
-// is shown and the program stays idle as it was. Before the first capture there is nothing to
-// watch, and Start says so instead of clicking the screen's corner.
+// Start or Stop, from the button or the tray icon's menu. Start arms the timer first: should the
+// window system refuse a timer, the error is shown and the program stays idle as it was. Before the
+// first capture there is nothing to watch, and Start says so instead of clicking the screen's
+// corner.
 void TForm1::Start_buttonClick() {
   if (!Watching) {
     if (!Captured) throw Exception("Najpierw pobierz wsp. i kolor.");

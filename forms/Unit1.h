@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/Desktop.h"
 #include "platform/ScreenTypes.h"
@@ -52,6 +53,10 @@ class TForm1 : public TForm {
   // The tray icon's menu as things stand: bring the window back, Start or Stop as the button
   // says (nothing to start before a capture), and end the program.
   void UpdateTrayMenu();
+  void PickPoint();
+  void PickEnded(std::optional<TPoint> picked);
+  void CapturePoint(TPoint point);
+  std::string captureCaption_;  // what the capture button says outside a pick
 };
 
 extern TForm1* Form1;

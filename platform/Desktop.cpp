@@ -25,3 +25,9 @@ std::unique_ptr<TDesktop::TPendingRead> TDesktop::ReadPixel(TPoint at, TPixelDon
   finish(read);
   return nullptr;
 }
+
+void TDesktop::StartPick(std::chrono::milliseconds /*timeout*/, TPickDone /*done*/) {
+  throw EScreenError(
+      "Cannot pick a point by clicking on this desktop: rest the mouse on the point and press "
+      "Enter");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -75,6 +76,15 @@ class TDesktop {
   // Where the pointer is now, asked often and cheaply to tell whether the user is moving it;
   // empty where the platform cannot tell without a capture of its own.
   virtual std::optional<TPoint> PointerPos() { return std::nullopt; }
+  // What a pick ends with: the point the user clicked, or none when they gave it up.
+  using TPickDone = std::function<void(std::optional<TPoint>)>;
+  // Starts a pick and returns at once: the pointer shows a crosshair over the whole screen and
+  // the next left click anywhere is taken for the pick, never passed to the window under it.
+  // Once the screen is the user's again, `done` gets the clicked point from the event loop; Esc,
+  // a right click or `timeout` without a click give it none. A pick started while another runs
+  // ends that one, whose `done` is then never called. Throws EScreenError when the pick cannot
+  // start (another program holds the pointer or the keyboard, or the platform cannot pick).
+  virtual void StartPick(std::chrono::milliseconds timeout, TPickDone done);
 };
 
 // Raised when the screen or the cursor cannot be read.

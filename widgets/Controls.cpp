@@ -49,8 +49,10 @@ std::string TControl::Hint() const {
   return peer_->Hint();
 }
 
-void TControl::Click() {
+void TControl::Click(TClickSource source) {
+  clickedWithMouse_ = source == TClickSource::Mouse;
   DispatchEvent(OnClick);
+  clickedWithMouse_ = false;
 }
 
 TSpinEdit::TSpinEdit(const TComponentDesc& desc, TFormPeer& form)

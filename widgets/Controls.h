@@ -12,6 +12,9 @@ class TControlPeer;
 class TFormPeer;
 class TTimerPeer;
 
+// What clicked a control: a key (Enter, Space), a program, or the mouse on the control itself.
+enum class TClickSource { Keyboard, Mouse };
+
 // A control on a form (or a menu item): a thin handle on the toolkit object behind it.
 class TControl : public TComponent {
  public:
@@ -31,8 +34,10 @@ class TControl : public TComponent {
   int TabOrder() const { return tabOrder_; }
 
   // Acts as a click by the user: runs OnClick through the application's dispatch point.
-  void Click();
+  void Click(TClickSource source = TClickSource::Keyboard);
   TNotifyEvent OnClick;
+  // While OnClick runs: whether the mouse clicked the control (rather than a key or a program).
+  bool ClickedWithMouse() const { return clickedWithMouse_; }
 
  private:
   friend class TForm;  // chains the peers in tab order
@@ -40,6 +45,7 @@ class TControl : public TComponent {
   bool enabled_;
   TColor color_;
   int tabOrder_;
+  bool clickedWithMouse_ = false;
 };
 
 class TLabel : public TControl {

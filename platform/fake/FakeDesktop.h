@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,7 +13,8 @@
 // A scripted desktop for tests: a screen of one background colour with pixels painted on it,
 // a cursor that is wherever the test puts it, and points that cannot be read. It counts the
 // screen devices it hands out and takes back, and records what was done with the mouse
-// ("move 10,20", "left down", "left up").
+// ("move 10,20", "left down", "left up"). A pick runs until the test ends it as the platform
+// would: with the point clicked, or with none (Esc, a right click, the time run out).
 class TFakeDesktop : public TDesktop {
  public:
   TColorRef Background = 0;
@@ -39,6 +42,13 @@ class TFakeDesktop : public TDesktop {
   std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override;
   // Ends the reads under way, each with the screen as it is now; returns how many there were.
   int EndReads();
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override;
+
+  std::string RefusePick;  // when set, a pick cannot start and says this
+  // The time the running pick was given; none when no pick runs.
+  std::optional<std::chrono::milliseconds> PickTimeout;
+  // Ends the running pick, reporting `picked` as the platform's event loop would.
+  void EndPick(std::optional<TPoint> picked);
 
   TColorRef PixelAt(TPoint at) const;
 
@@ -48,4 +58,5 @@ class TFakeDesktop : public TDesktop {
   std::set<std::pair<int, int>> unreadable_;
   class TRead;
   std::set<TRead*> reads_;  // under way
+  TPickDone pickDone_;
 };

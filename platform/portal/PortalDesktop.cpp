@@ -12,9 +12,17 @@ class TPortalDesktop : public TDesktop {
  public:
   explicit TPortalDesktop(const TPortalOptions& options) : options_(options) {}
 
+  // A capture that had to open the session waited for the user's answer in the portal's
+  // dialog, and the pointer is on that dialog now, not on the point the user chose: it takes
+  // nothing and asks for the capture again.
   TPoint CursorPos() override {
     const std::string what = "Cannot read the cursor position";
+    const bool opening = !session_;
     Ready(what);
+    if (opening)
+      throw EScreenError(
+          "Screen sharing is on now, but the pointer may have moved while the desktop asked "
+          "for it, so nothing was captured: rest the mouse on the point and press Enter again");
     TakeFreshFrame(what);
     const std::optional<TPoint> cursor = stream_->CursorPixel();
     stream_->Rest();

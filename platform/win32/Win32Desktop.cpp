@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
 #include "platform/win32/PrimaryButton.h"
 #include "platform/win32/SystemReason.h"
+#include "platform/win32/Win32Pick.h"
 
 namespace {
 
@@ -86,6 +88,11 @@ class TWin32Desktop : public TDesktop {
     return false;
   }
 
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override {
+    pick_.reset();
+    pick_ = std::make_unique<TWin32Pick>(timeout, std::move(done));
+  }
+
  private:
   static void Send(bool down) {
     INPUT input{};
@@ -98,6 +105,8 @@ class TWin32Desktop : public TDesktop {
     throw EScreenError(CannotClickText(TPoint{at.x, at.y}) + ": " +
                        (reason.empty() ? "the system took no input" : reason));
   }
+
+  std::unique_ptr<TWin32Pick> pick_;  // the last pick, ended or running
 };
 
 }  // namespace

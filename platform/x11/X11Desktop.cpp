@@ -22,6 +22,7 @@
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11Notices.h"
+#include "platform/x11/X11Pick.h"
 
 namespace {
 
@@ -216,6 +217,12 @@ class TX11Desktop : public TDesktop {
     if (failed != 0 || !sent) throw EScreenError(CannotClickText(at));
   }
 
+  // The pick that runs now, if any, ends first: its grab goes with it.
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override {
+    pick_.reset();
+    pick_ = std::make_unique<TX11Pick>(display_, timeout, std::move(done));
+  }
+
  private:
   TPointer QueryPointer() {
     Window root = 0;
@@ -277,9 +284,10 @@ class TX11Desktop : public TDesktop {
   std::optional<TPointerSeen> pointerSeen_;
   unsigned leftButton_ = 0;  // the physical button mapped to the left one, as last read
   std::optional<TPoint> clickAt_;
-  unsigned long moveSent_ = 0;   // the request number of the move not yet confirmed, or 0
-  unsigned long pressSent_ = 0;  // the same for the press
-  unsigned pressed_ = 0;         // the physical button pressed and not yet released
+  unsigned long moveSent_ = 0;      // the request number of the move not yet confirmed, or 0
+  unsigned long pressSent_ = 0;     // the same for the press
+  unsigned pressed_ = 0;            // the physical button pressed and not yet released
+  std::unique_ptr<TX11Pick> pick_;  // the last pick, ended or running
 };
 
 }  // namespace

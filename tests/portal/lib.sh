@@ -95,15 +95,18 @@ bmp_pixel() {
 dump=$HOME/myfile.bmp
 dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
 
-# capture_and_watch: the first capture opens the session (the user approves), the second takes
-# the point on wev; then a period of 1 second and Start.
+# capture_and_watch: the first capture opens the session (the user approves, the pointer on
+# the dialog's Share then) and takes nothing, saying so in a box; the second takes the point on
+# wev; then a period of 1 second and Start.
 capture_and_watch() {
   color=$("$screen" pixel "$px" "$py")
   input "move:$px,$py" key:Return
   approve
-  wait_until 10 test -f "$dump" || fail "the first capture took nothing"
-  rm -f "$dump"
-  input "move:$px,$py" key:Return
+  wait_until 10 error_box_shown || fail "no box asked to capture again after the approval"
+  [ ! -e "$dump" ] || fail "the capture that asked for approval took '$(bmp_pixel "$dump")'"
+  grep -q 'nothing was captured' "$log" || fail "the box did not say that nothing was captured"
+  press_ok
+  input move:90,88 click "move:$px,$py" key:Return
   wait_until 5 dump_is "$color" || fail "the capture did not take wev's $color at $px,$py"
   input key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:100,900
 }

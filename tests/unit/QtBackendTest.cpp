@@ -63,6 +63,23 @@ TEST_F(QtBackendTest, EnterWithoutShiftCtrlOrAltAndSpaceClickTheFocusedButton) {
   }
 }
 
+// A click of the mouse on a button is told from a click by a key (which the capture button
+// needs: the mouse starts a pick there, a key captures at once).
+TEST_F(QtBackendTest, AButtonTellsAMouseClickFromAKey) {
+  std::vector<bool> withMouse;
+  form_->Pob_wsp_butt->OnClick = [this, &withMouse] {
+    withMouse.push_back(form_->Pob_wsp_butt->ClickedWithMouse());
+  };
+  auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Space);
+  button->click();  // as a screen reader's "press" does
+  EXPECT_EQ(withMouse, (std::vector<bool>{true, false, false, false}));
+  EXPECT_FALSE(form_->Pob_wsp_butt->ClickedWithMouse());
+}
+
 TEST_F(QtBackendTest, TabGoesThroughTheControlsInTheirDesignedOrder) {
   ASSERT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
   Key(Qt::Key_Tab);

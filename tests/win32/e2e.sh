@@ -186,4 +186,19 @@ echo "every press came with its release, all at the captured point"
 target_paired || fail "presses and releases do not pair: $(awk '{print $1}' "$target_log" | uniq -c | tr '\n' ' ')"
 [ "$(target_spots 0)" = "50 150" ] || fail "clicks landed at $(target_spots 0 | tr '\n' ';')"
 
+echo "a click on the capture button picks: the next click takes the target's black corner pixel,"
+echo "and the target logs no click"
+count=$(target_presses)
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 76)) $((my + menu + 52)) click 1
+# The hooks are set while the button's click is handled; nothing on the screen shows when.
+sleep 2
+xdotool mousemove "$tx" "$ty" click 1
+wait_for_pixel "$dump" 000000 10 || fail "d:\\myfile.bmp holds '$(bmp_pixel "$dump")' after the pick"
+stays_put 1 target_presses || fail "the target logged a click after the pick"
+[ "$(target_presses)" = "$count" ] || fail "the target logged the pick's click"
+xdotool mousemove $((tx + 100)) $((ty + 100)) click 1
+wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
+  fail "a click after the pick did not reach the target"
+
 echo "PASS"

@@ -183,3 +183,33 @@ TEST_F(X11Test, WithNoButtonMappedToTheLeftOneTheTickSaysSoAndPressesNothing) {
                 "Cannot click at X=510 , Y=620: no mouse button is mapped to the left button"});
   EXPECT_TRUE(painter_.ButtonEvents(1, 300ms).empty());
 }
+
+// A pick grabs the pointer and the keyboard; where another program holds either (an open menu,
+// a drag), the error says which, and the button stays as it was.
+TEST_F(X11Test, APickWhileAnotherProgramHoldsThePointerOrTheKeyboardSaysSoAndChangesNothing) {
+  Display* other = painter_.display();
+  const Window root = DefaultRootWindow(other);
+  struct THeld {
+    const char* what;
+    bool pointer;
+  };
+  for (const THeld& held : {THeld{"pointer", true}, THeld{"keyboard", false}}) {
+    SCOPED_TRACE(held.what);
+    errors_.clear();
+    const int grabbed =
+        held.pointer ? XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime)
+                     : XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    ASSERT_EQ(grabbed, GrabSuccess);
+    form_->Pob_wsp_butt->Click(TClickSource::Mouse);
+    XUngrabPointer(other, CurrentTime);
+    XUngrabKeyboard(other, CurrentTime);
+    XSync(other, False);
+
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(std::string("another program holds the ") + held.what),
+              std::string::npos)
+        << errors_[0];
+    EXPECT_EQ(form_->Pob_wsp_butt->Caption(), "Pobierz wsp. i kolor");
+  }
+}

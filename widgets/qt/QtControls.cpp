@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -20,12 +21,22 @@
 
 namespace {
 
-// A push button that Enter (with no Shift, Ctrl or Alt) clicks, as Space does.
+// A push button that Enter (with no Shift, Ctrl or Alt) clicks, as Space does. It tells a click
+// of the mouse from one of a key.
 class TEnterButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
+  // While its clicked() is emitted: whether the mouse clicked it.
+  bool ClickedWithMouse() const { return mouseRelease_; }
 
  protected:
+  // A mouse button let go over the button is what clicks it with the mouse.
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    mouseRelease_ = true;
+    QPushButton::mouseReleaseEvent(event);
+    mouseRelease_ = false;
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -35,6 +46,9 @@ class TEnterButton : public QPushButton {
     }
     QPushButton::keyPressEvent(event);
   }
+
+ private:
+  bool mouseRelease_ = false;
 };
 
 // A spin box that takes any text: it is read leniently and brought within its bounds when the
@@ -209,7 +223,9 @@ std::unique_ptr<TControlPeer> CreateButton(TControl& control, const TComponentDe
                                            QWidget* client) {
   auto* button = new TEnterButton(client);
   button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(button, &QPushButton::clicked, [&control] { control.Click(); });
+  QObject::connect(button, &QPushButton::clicked, [&control, button] {
+    control.Click(button->ClickedWithMouse() ? TClickSource::Mouse : TClickSource::Keyboard);
+  });
   return MakePeer<TButtonPeer>(button, desc);
 }
 

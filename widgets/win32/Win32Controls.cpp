@@ -180,20 +180,50 @@ class TLabelPeer : public TWindowPeer {
   bool autoSize_;
 };
 
+// A push button. It tells a click of the mouse from one of a key: a button control reports the
+// mouse's click while it handles the left button's release, and a key's click otherwise. (Enter
+// clicks it with BM_CLICK, which plays a press and a release of the left button to it: those
+// are not the mouse's.)
 class TButtonPeer : public TWindowPeer {
  public:
   TButtonPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
       : TWindowPeer(MakeWindow(WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, desc, parts, id), desc,
                     parts),
         control_(control) {
+    if (!SetWindowSubclass(window_.get(), WatchMouse, 0, reinterpret_cast<DWORD_PTR>(this)))
+      ThrowLastError("Cannot watch the mouse on the control " + desc.Name);
     Layout(parts.dpi, parts.font);
   }
+  ~TButtonPeer() override { RemoveWindowSubclass(window_.get(), WatchMouse, 0); }
+  TButtonPeer(const TButtonPeer&) = delete;
+  TButtonPeer& operator=(const TButtonPeer&) = delete;
+
   void Command(WORD code) override {
-    if (code == BN_CLICKED) control_.Click();
+    if (code == BN_CLICKED)
+      control_.Click(mouseRelease_ ? TClickSource::Mouse : TClickSource::Keyboard);
   }
 
  private:
+  static LRESULT CALLBACK WatchMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR /*id*/, DWORD_PTR self) {
+    auto* peer = reinterpret_cast<TButtonPeer*>(self);
+    if (message == BM_CLICK) {
+      peer->keyClick_ = true;
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      peer->keyClick_ = false;
+      return result;
+    }
+    if (message != WM_LBUTTONUP || peer->keyClick_)
+      return DefSubclassProc(window, message, wParam, lParam);
+    peer->mouseRelease_ = true;
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    peer->mouseRelease_ = false;
+    return result;
+  }
+
   TControl& control_;
+  bool mouseRelease_ = false;
+  bool keyClick_ = false;
 };
 
 // The panel's colour lives with its window, where its painting finds it.

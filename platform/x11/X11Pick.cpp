@@ -1,0 +1,90 @@
+#include "platform/x11/X11Pick.h"
+
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string GrabRefusedText(const char* what, int status) {
+  const std::string start = std::string("Cannot pick a point by clicking: ");
+  if (status == AlreadyGrabbed)
+    return start + "another program holds the " + what +
+           " (it is grabbed); close its menu or drag, or rest the mouse on the point and press "
+           "Enter";
+  if (status == GrabFrozen) return start + "the " + what + " is frozen by another program";
+  return start + "the X server refused to grab the " + what;
+}
+
+}  // namespace
+
+TX11Pick::TX11Pick(Display* display, std::chrono::milliseconds timeout, TDesktop::TPickDone done)
+    : done_(std::move(done)) {
+  own_ = XOpenDisplay(DisplayString(display));
+  if (own_ == nullptr)
+    throw EScreenError(std::string("Cannot pick a point by clicking: cannot connect to the X "
+                                   "display ") +
+                       DisplayString(display));
+  const Window root = DefaultRootWindow(own_);
+  crosshair_ = XCreateFontCursor(own_, XC_crosshair);
+  const int pointer = XGrabPointer(own_, root, False, ButtonPressMask | ButtonReleaseMask,
+                                   GrabModeAsync, GrabModeAsync, None, crosshair_, CurrentTime);
+  if (pointer != GrabSuccess) {
+    Release();
+    throw EScreenError(GrabRefusedText("pointer", pointer));
+  }
+  const int keyboard = XGrabKeyboard(own_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (keyboard != GrabSuccess) {
+    Release();
+    throw EScreenError(GrabRefusedText("keyboard", keyboard));
+  }
+  events_ = WatchReadable(ConnectionNumber(own_), [this] { ReadEvents(); });
+  timeout_ = CallLater(timeout, [this] { End(std::nullopt); });
+  // Events read from the socket with the grabs' replies are in Xlib's queue already.
+  if (XEventsQueued(own_, QueuedAlready) > 0) report_ = CallLater({}, [this] { ReadEvents(); });
+}
+
+TX11Pick::~TX11Pick() {
+  Release();
+}
+
+void TX11Pick::ReadEvents() {
+  while (own_ != nullptr && XPending(own_) > 0) {
+    XEvent event;
+    XNextEvent(own_, &event);
+    if (event.type == ButtonPress && event.xbutton.button == Button1) {
+      leftPressedAt_ = TPoint{event.xbutton.x_root, event.xbutton.y_root};
+    } else if (event.type == ButtonPress && event.xbutton.button == Button3) {
+      rightPressed_ = true;
+    } else if (event.type == ButtonRelease && event.xbutton.button == Button1 && leftPressedAt_) {
+      End(leftPressedAt_);  // the press's point: the release may come a pixel further on
+    } else if (event.type == ButtonRelease && event.xbutton.button == Button3 && rightPressed_) {
+      End(std::nullopt);
+    } else if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape) {
+      End(std::nullopt);
+    }
+  }
+}
+
+// The screen is the user's again before anyone hears of the pick.
+void TX11Pick::End(std::optional<TPoint> picked) {
+  Release();
+  report_ = CallLater({}, [this, picked] {
+    const TDesktop::TPickDone done = std::exchange(done_, nullptr);
+    if (done) done(picked);
+  });
+}
+
+void TX11Pick::Release() {
+  events_.reset();
+  timeout_.reset();
+  if (own_ == nullptr) return;
+  XUngrabKeyboard(own_, CurrentTime);
+  XUngrabPointer(own_, CurrentTime);
+  if (crosshair_ != 0) XFreeCursor(own_, crosshair_);
+  XCloseDisplay(own_);  // sends what is left first
+  own_ = nullptr;
+  crosshair_ = 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/Desktop.h"
+#include "platform/posix/EventLoop.h"
+
+// A pick on X11: the pointer and the keyboard are grabbed, with a crosshair cursor, on a
+// connection of our own (the caller's, Qt's, hands every event to its owner). A left click, its
+// press and its release, is taken whole, so the window under it sees neither; Esc, a right
+// click or the time running out give up. The grab ends before `done` is called, from the event
+// loop, and when the pick is destroyed.
+class TX11Pick {
+ public:
+  // Grabs on the X server of `display`. Throws EScreenError when another program holds the
+  // pointer or the keyboard, or the server cannot be reached.
+  TX11Pick(Display* display, std::chrono::milliseconds timeout, TDesktop::TPickDone done);
+  ~TX11Pick();
+  TX11Pick(const TX11Pick&) = delete;
+  TX11Pick& operator=(const TX11Pick&) = delete;
+
+ private:
+  void ReadEvents();
+  void End(std::optional<TPoint> picked);
+  void Release();
+
+  Display* own_ = nullptr;
+  Cursor crosshair_ = 0;
+  TDesktop::TPickDone done_;
+  std::optional<TPoint> leftPressedAt_;
+  bool rightPressed_ = false;
+  std::unique_ptr<TLoopWatch> events_;
+  std::unique_ptr<TLoopWatch> timeout_;
+  std::unique_ptr<TLoopWatch> report_;
+};
