@@ -70,15 +70,17 @@ int TFakeDesktop::EndReads() {
   const std::vector<TRead*> reads(reads_.begin(), reads_.end());
   for (TRead* read : reads) read->End();
   return static_cast<int>(reads.size());
-  void TFakeDesktop::StartPick(std::chrono::milliseconds timeout, TPickDone done) {
-    if (!RefusePick.empty()) throw EScreenError(RefusePick);
-    PickTimeout = timeout;
-    pickDone_ = std::move(done);
-  }
+}
 
-  void TFakeDesktop::EndPick(std::optional<TPoint> picked) {
-    const TPickDone done = std::move(pickDone_);
-    pickDone_ = nullptr;
-    PickTimeout.reset();
-    if (done) done(picked);
-  }
+void TFakeDesktop::StartPick(std::chrono::milliseconds timeout, TPickDone done) {
+  if (!RefusePick.empty()) throw EScreenError(RefusePick);
+  PickTimeout = timeout;
+  pickDone_ = std::move(done);
+}
+
+void TFakeDesktop::EndPick(std::optional<TPoint> picked) {
+  const TPickDone done = std::move(pickDone_);
+  pickDone_ = nullptr;
+  PickTimeout.reset();
+  if (done) done(picked);
+}
