@@ -80,10 +80,12 @@ pixel under the pointer. Set a period in seconds and press Start: every period
 it reads that pixel and, when it still has the captured colour, clicks it once
 with the left button.")
   # The libraries come from dpkg-shlibdeps. Qt loads its platform plugin at run time, so no
-  # library names it: the X11 one comes with libqt6gui6, the Wayland one with qt6-wayland.
-  # (qt6-qpa-plugins holds only the VNC and touch plugins, which Kolorwart never uses.)
+  # library names it: the X11 one comes with libqt6gui6, the Wayland one with qt6-wayland, which
+  # only Wayland sessions need. (qt6-qpa-plugins holds only the VNC and touch plugins, which
+  # Kolorwart never uses.) The windows are laid out for the widths of Liberation Sans.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 elseif(KOLORWART_BACKEND STREQUAL "win32")
   # One folder in the zip: the program, a short README and the licence, as Windows text files.

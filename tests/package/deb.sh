@@ -2,7 +2,7 @@
 # The Debian package as a user gets it: made by cpack from the Linux build, checked by the
 # validators, installed into a clean Debian 12 root with its declared dependencies only, run
 # there on the session's X server, and purged.
-# Usage (inside scripts/xsession.sh, as root): deb.sh BUILD_DIR VERSION
+# Usage (inside scripts/xsession.sh, as root): deb.sh BUILD_DIR VERSION PATH/TO/label_fit
 #
 # The clean root comes from debootstrap (minbase) and Debian's archive, with the mirror that
 # the host's apt uses; the downloaded base system and packages are kept in
@@ -15,6 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 build=$1
 version=$2
+label_fit=$3
 cache=${KOLORWART_TEST_CACHE:-/var/tmp/kolorwart-test-cache}
 [ "$(id -u)" = 0 ] || fail "the package test needs root (debootstrap, chroot, mount)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-deb.XXXXXX")
@@ -71,14 +72,31 @@ for side in 16 32 48 256; do
   [[ $size == *"$side x $side"* ]] || fail "the ${side}x$side icon is $size"
 done
 
-echo "it depends on the Wayland platform plugin and on nothing the tests alone need"
+echo "it depends on its libraries and its font, recommends the Wayland platform plugin, and"
+echo "names nothing the tests alone need"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in qt6-wayland libqt6widgets6 libx11-6 libxtst6; do
-  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
-done
-for package in xvfb openbox tint2 xdotool x11-apps wine googletest libgtest-dev; do
-  [[ ", $depends," != *", $package"[\ ,]* ]] || fail "Depends names $package: $depends"
-done
+# field | package | named (yes/no)
+while IFS='|' read -r field package named; do
+  value=$(dpkg-deb -f "$deb" "$field")
+  found=no
+  [[ ", $value," == *", $package"[\ ,]* ]] && found=yes
+  [ "$found" = "$named" ] || fail "$field $([ "$named" = yes ] && echo lacks || echo names) $package: $value"
+done <<'TABLE'
+Depends|libqt6widgets6|yes
+Depends|libx11-6|yes
+Depends|libxtst6|yes
+Depends|fonts-liberation2|yes
+Depends|qt6-wayland|no
+Recommends|qt6-wayland|yes
+Depends|xvfb|no
+Depends|openbox|no
+Depends|tint2|no
+Depends|xdotool|no
+Depends|x11-apps|no
+Depends|wine|no
+Depends|googletest|no
+Depends|libgtest-dev|no
+TABLE
 
 echo "desktop-file-validate, appstreamcli and lintian find no error"
 desktop-file-validate "$work/x/usr/share/applications/kolorwart.desktop" ||
@@ -86,9 +104,11 @@ desktop-file-validate "$work/x/usr/share/applications/kolorwart.desktop" ||
 appstreamcli validate --no-net "$work/x/usr/share/metainfo/"*.metainfo.xml ||
   fail "appstreamcli rejects the metadata"
 lintian_status=0
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+lintian --display-info --fail-on error "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v 'root privileges' "$work/lintian.log" || true
 [ "$lintian_status" = 0 ] || fail "lintian reports errors (status $lintian_status)"
+# The program is built with the distribution's hardening (cmake/Hardening.cmake).
+! grep -q ' hardening-' "$work/lintian.log" || fail "lintian finds hardening missing"
 zcat "$work/x/usr/share/man/man1/kolorwart.1.gz" | man --warnings -l - 2>&1 >/dev/null |
   tee "$work/man.log"
 [ ! -s "$work/man.log" ] || fail "man warns about the manual page"
@@ -172,4 +192,10 @@ in_root apt-get purge -y -q kolorwart >>"$work/apt.log" 2>&1 ||
 root_files >"$work/after"
 left=$(comm -13 "$work/before" "$work/after")
 [ -z "$left" ] || fail "left after purge: $left"
+
+echo "without fonts-liberation2, the point's label still ends before the swatch (label_fit)"
+in_root apt-get purge -y -q fonts-liberation2 >>"$work/apt.log" 2>&1 ||
+  fail "apt-get purge fonts-liberation2: $(tail -20 "$work/apt.log")"
+cp "$label_fit" "$root/tmp/label_fit"
+in_root /tmp/label_fit || fail "the label does not fit with the fonts left in the root"
 echo "PASS ($clean_root root)"

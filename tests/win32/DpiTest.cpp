@@ -253,6 +253,19 @@ TEST_F(DpiTest, TheTextGrowsWithTheScale) {
   }
 }
 
+// Screen readers name a field by the static text just before it in z-order, which is also the
+// tab order: the seconds field's label comes right before the field.
+TEST_F(DpiTest, TheSecondsFieldComesRightAfterItsLabel) {
+  const HWND form = FormWindow(L"Kolorwart ver. 0.9b");
+  const HWND field = FindWindowExW(form, nullptr, L"Edit", nullptr);
+  ASSERT_NE(field, nullptr);
+  const HWND before = GetWindow(field, GW_HWNDPREV);
+  ASSERT_NE(before, nullptr);
+  wchar_t text[64] = {};
+  GetWindowTextW(before, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Co ile :");
+}
+
 // Moved to a screen of another scale, the window is laid out again for it: its controls and
 // their fonts. (The window's frame here stays at the screen's real scale, so its size is not
 // compared.)
