@@ -31,7 +31,7 @@ ticks_of() {
 }
 KOLORWART_PLATFORM=portal "$stall" "$seconds" 700 300 >"$HOME/stall.json" &
 pid=$!
-started_pids+=($pid)
+started_pids+=("$pid")
 approve
 sleep 2  # the session is open and the watch has begun
 before=("$(awk '{print $14 + $15}' "/proc/$pid/stat")" "$(ticks_of pipewire)" "$(ticks_of mutter)")

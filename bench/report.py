@@ -57,9 +57,9 @@ def main(folder):
         ("probe on Wayland, 1920x1080", us(probe), f"grim 1x1, whole command {us(grim)}",
          probe / grim, ""),
     ]
-    for platform, name in (("X11", "stall-x11.json"), ("wlroots", "stall-wayland.json")):
+    for system, name in (("X11", "stall-x11.json"), ("wlroots", "stall-wayland.json")):
         stall = load(folder, name)
-        label = f"event loop stall at a check, {platform} ({stall['checks']} checks at 1 s)"
+        label = f"event loop stall at a check, {system} ({stall['checks']} checks at 1 s)"
         rows.append((label + ": longest", f"{stall['longest_ms']:.1f} ms",
                      f"between checks {stall['between_longest_ms']:.1f} ms", None, ""))
         rows.append((label + ": p99", f"{stall['p99_ms']:.1f} ms",

@@ -59,7 +59,7 @@ class TQtEventLoop : public TEventLoop {
 
  private:
   // Stops the notifier or timer and lets Qt delete it once the loop is back (it may be in the
-  // middle of calling it).
+  // middle of calling it), or at once when the loop has ended.
   class TQtWatch : public TWatch {
    public:
     explicit TQtWatch(QObject* object) : object_(object) {}
@@ -67,7 +67,10 @@ class TQtEventLoop : public TEventLoop {
       QObject::disconnect(object_, nullptr, nullptr, nullptr);
       if (auto* notifier = qobject_cast<QSocketNotifier*>(object_)) notifier->setEnabled(false);
       if (auto* timer = qobject_cast<QTimer*>(object_)) timer->stop();
-      object_->deleteLater();
+      if (QCoreApplication::instance() != nullptr)
+        object_->deleteLater();
+      else
+        delete object_;  // the loop is gone: nothing calls it any more
     }
     TQtWatch(const TQtWatch&) = delete;
     TQtWatch& operator=(const TQtWatch&) = delete;
