@@ -132,13 +132,14 @@ void TForm1::Start_buttonClick() {
 }
 
 // A tick: when the watched point still shows the watched colour, click it once and leave the
-// cursor there. While the user holds a mouse button down (a drag, a click of their own), or moves
-// the pointer (on its way to Stop, say), the tick clicks nothing and leaves the mouse to them;
-// the next tick runs as usual.
+// cursor there. While the user holds a mouse button down (a drag, a click of their own), moves
+// the pointer (on its way to Stop, say) or has the tray icon's menu open, the tick clicks
+// nothing and leaves the mouse to them; the next tick runs as usual.
 void TForm1::Timer1Timer() {
   const std::optional<TPoint> lookedAt = std::exchange(pointerBefore_, std::nullopt);
   ArmPointerLookout();
   if (ProbeScreenPixel(WatchPoint) != WatchColor) return;
+  if (CoolTrayIcon1->MenuOpen()) return;
   if (Desktop().MouseButtonHeld() || UserMovesThePointer(lookedAt)) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();
