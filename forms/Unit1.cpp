@@ -172,10 +172,12 @@ void TForm1::Timer1Timer() {
 
 // When the watched point still shows the watched colour (red, green and blue, as the probe
 // bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
-// button down (a drag, a click of their own), or moves the pointer (on its way to Stop, say),
-// the tick clicks nothing and leaves the mouse to them; the next tick runs as usual.
+// button down (a drag, a click of their own), moves the pointer (on its way to Stop, say) or has
+// the tray icon's menu open, the tick clicks nothing and leaves the mouse to them; the next tick
+// runs as usual.
 void TForm1::ClickIfStillWatched(TColorRef color, std::optional<TPoint> lookedAt) {
   if ((color & 0x00FFFFFF) != WatchColor) return;
+  if (CoolTrayIcon1->MenuOpen()) return;
   if (Desktop().MouseButtonHeld() || UserMovesThePointer(lookedAt)) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();

@@ -44,6 +44,9 @@ class TCoolTrayIcon : public TComponent {
   const std::vector<TTrayMenuItem>& Menu() const { return menu_; }
   // The user chose the menu's line `index`: runs its OnClick through the dispatch point.
   void MenuClick(std::size_t index);
+  // Whether the menu is open on the screen now; the toolkit says when it opens and closes.
+  bool MenuOpen() const { return menuOpen_; }
+  void SetMenuOpen(bool open) { menuOpen_ = open; }
   // Called by the form that owns the icon when the user has minimised it. Returns whether the
   // form is to hide into the icon: only with MinimizeToTray, and only where a notification area
   // shows the icon; otherwise the form stays minimised as usual, for the window manager to
@@ -61,6 +64,7 @@ class TCoolTrayIcon : public TComponent {
   int index_;
   bool minimizeToTray_;
   std::vector<TTrayMenuItem> menu_;
+  bool menuOpen_ = false;
   std::unique_ptr<TTrayPeer> peer_;
   std::unique_ptr<TTimer> cycle_;
 };

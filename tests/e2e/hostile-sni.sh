@@ -58,7 +58,7 @@ wait_until 5 hidden || fail "minimising did not hide the window with the host ba
 # item WHAT [LABEL]: asks the program's item what a host asks. tooltip: its title; activate: the
 # host's activation; lines: the menu's lines, "LABEL on|off" each; click: chooses the line LABEL.
 item() {
-  python3 - "$@" <<'PY'
+  /usr/bin/python3 - "$@" <<'PY'
 import sys, dbus
 bus = dbus.SessionBus()
 watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")

@@ -56,8 +56,10 @@ wait_for_presses $((count + 2)) 5 ||
 # menu LINE: opens the icon's menu with a right click, just after a tick has put the pointer
 # back on xev (while watching), and chooses its line LINE (1: Przywróć, 2: Start/Stop,
 # 3: Zamknij) with the keyboard, which the open menu holds.
-visible_windows() { xdotool search --onlyvisible --class kolorwart 2>/dev/null | wc -l; }
-more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+# (The menu is a window of the program's that was not shown before; the icon's tooltip may be
+# shown before and gone after.)
+visible_windows() { xdotool search --onlyvisible --class kolorwart 2>/dev/null | sort; }
+a_window_besides() { [ -n "$(comm -13 <(echo "$1") <(visible_windows))" ]; }
 menu() {
   local before windows
   if [ "${2:-}" != idle ]; then
@@ -66,7 +68,7 @@ menu() {
   fi
   windows=$(visible_windows)
   xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
-  wait_until 5 more_windows_than "$windows" ||
+  wait_until 5 a_window_besides "$windows" ||
     fail "a right click on the icon opened no menu"
   xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
 }
@@ -91,7 +93,10 @@ wait_until 5 hidden || fail "the second minimise did not hide the window"
 restore
 
 echo "Stop, and the clicks end"
-xdotool windowactivate --sync "$main" key Return
+# Start and Stop are one button, 152,40 97 x 25 in the client area, under the menu bar.
+read -r mx my < <(window_origin "$main")
+read -r _ height < <(window_size "$main")
+xdotool mousemove $((mx + 152 + 48)) $((my + height - 68 + 40 + 12)) click 1
 sleep 0.3
 stays_put 2 presses || fail "clicks went on after Stop"
 echo "PASS"

@@ -189,6 +189,18 @@ TEST_F(WatchCycleTest, ATickWhileTheUserMovesThePointerClicksNothing) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// While the tray icon's menu is open the user is choosing from it: a click elsewhere would close
+// it under them.
+TEST_F(WatchCycleTest, ATickWhileTheTrayMenuIsOpenClicksNothing) {
+  CaptureAndStart(RGB(9, 9, 9));
+  form_->CoolTrayIcon1->SetMenuOpen(true);
+  Tick();
+  EXPECT_TRUE(desktop_->MouseActions.empty());
+  form_->CoolTrayIcon1->SetMenuOpen(false);
+  Tick();
+  EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+}
+
 TEST_F(WatchCycleTest, AnErrorInATickIsShownNothingIsClickedAndTheNextTickRuns) {
   CaptureAndStart(RGB(1, 2, 3));
   desktop_->MakeUnreadable({640, 480});

@@ -128,8 +128,10 @@ echo "the icon's menu: Stop and Start while the window is behind the clicked tar
 # tray_menu LINE [idle]: opens the icon's menu with a right click, just after a tick's click
 # (unless idle), and chooses its line LINE (1: Przywróć, 2: Start/Stop, 3: Zamknij) with the
 # keyboard, which the open menu holds.
-program_windows() { xdotool search --onlyvisible --class kolorwart.exe 2>/dev/null | wc -l; }
-more_program_windows_than() { [ "$(program_windows)" -gt "$1" ]; }
+# (The menu is a window of the program's that was not shown before; the icon's tooltip may be
+# shown before and gone after.)
+program_windows() { xdotool search --onlyvisible --class kolorwart.exe 2>/dev/null | sort; }
+a_program_window_besides() { [ -n "$(comm -13 <(echo "$1") <(program_windows))" ]; }
 tray_menu() {
   local windows count
   if [ "${2:-}" != idle ]; then
@@ -139,7 +141,7 @@ tray_menu() {
   windows=$(program_windows)
   icon_in_slot || true
   xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
-  wait_until 10 more_program_windows_than "$windows" || fail "a right click on the icon opened no menu"
+  wait_until 10 a_program_window_besides "$windows" || fail "a right click on the icon opened no menu"
   xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
 }
 tray_menu 2

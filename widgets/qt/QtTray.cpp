@@ -40,6 +40,12 @@ class TQtTray : public TTrayPeer {
     // An XEmbed tray: Qt opens the menu on a right click. A StatusNotifier host: Qt hands the
     // menu to the host, which opens it its own way and reports the line chosen.
     icon_.setContextMenu(&menu_);
+    // Only Qt's own menu is known to be open: a StatusNotifier host draws its menu itself and
+    // need not say when it closes it.
+    QObject::connect(&menu_, &QMenu::aboutToShow, [this, &owner] {
+      if (!statusNotifier_) owner.SetMenuOpen(true);
+    });
+    QObject::connect(&menu_, &QMenu::aboutToHide, [&owner] { owner.SetMenuOpen(false); });
   }
   // The animation shows the same few pictures over and over: each is made into an icon once.
   void SetIcon(const TImage& image) override {

@@ -31,10 +31,9 @@ TFontHandle CreateFace(const std::wstring& face, int height, bool bold, BYTE pre
                                  DEFAULT_PITCH | FF_SWISS, face.c_str()));
 }
 
-// What the font mapper made of a font: its face, whether it is a bitmap face, and its
-// characters' height without the internal leading (what CreateFont's negative height asks).
+// Whether the font mapper made `font` of a bitmap face, and that face's characters' height
+// without the internal leading (what CreateFont's negative height asks for).
 struct TMadeFont {
-  std::wstring Face;
   bool Bitmap = false;
   int EmHeight = 0;
 };
@@ -44,38 +43,35 @@ TMadeFont Inspect(HFONT font) {
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) return made;
   const HGDIOBJ old = SelectObject(dc, font);
-  wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, face);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  made.Face = face;
   made.Bitmap = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
   made.EmHeight = metrics.tmHeight - metrics.tmInternalLeading;
   return made;
 }
 
+// The system's outline sans serif: Windows has "Microsoft Sans Serif", drawn to the metrics of
+// the bitmap "MS Sans Serif"; elsewhere (wine) the mapper stands a sans serif of its own in.
+const wchar_t* const kOutlineFace = L"Microsoft Sans Serif";
+
 }  // namespace
 
 // A bitmap face comes in a few sizes only; asked for another, the mapper gives the nearest one,
 // and the text would stop growing with the screen's scale. There the designed face gives way to
-// an outline face drawn to the same metrics: the system's TrueType sans serif, or else a
-// TrueType face under the designed name.
+// the system's outline sans serif at the scaled size, rounded down: its letters run a little
+// wider than the bitmap face's, and the text is to stay inside controls laid out for that face.
 TFontHandle MakeFont(const TFontDesc& font, UINT dpi) {
   const int height = Scale(font.Height, dpi);
-  const std::wstring designed = Widen(font.Name);
-  TFontHandle made = CreateFace(designed, height, font.Bold, OUT_DEFAULT_PRECIS);
+  TFontHandle made = CreateFace(Widen(font.Name), height, font.Bold, OUT_DEFAULT_PRECIS);
   if (!made) return made;
   const TMadeFont got = Inspect(made.get());
   if (!got.Bitmap || got.EmHeight == height) return made;
-  for (const wchar_t* outline : {L"Microsoft Sans Serif", designed.c_str()}) {
-    TFontHandle scalable = CreateFace(outline, height, font.Bold, OUT_TT_ONLY_PRECIS);
-    if (!scalable) continue;
-    const TMadeFont tried = Inspect(scalable.get());
-    if (!tried.Bitmap && lstrcmpiW(tried.Face.c_str(), outline) == 0) return scalable;
-  }
-  return made;
+  const int outlineHeight = font.Height * static_cast<int>(dpi) / USER_DEFAULT_SCREEN_DPI;
+  TFontHandle outline = CreateFace(kOutlineFace, outlineHeight, font.Bold, OUT_TT_PRECIS);
+  if (!outline || Inspect(outline.get()).Bitmap) return made;
+  return outline;
 }
 
 [[noreturn]] void ThrowLastError(const std::string& what) {
