@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/PixelLayouts.h"
 #include "platform/PointText.h"
 #include "platform/wayland/OutputGeometry.h"
-#include "platform/wayland/PixelFormat.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kCopyTimeout{1000};
 struct TFrame {
   bool offered = false;  // the buffer it wants has been described
   bool readable = false;
-  std::uint32_t format = 0;
+  const TPixelLayout* layout = nullptr;
   std::uint32_t otherFormat = 0;  // a format offered that this code cannot read
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -34,9 +34,10 @@ void Buffer(void* data, zwlr_screencopy_frame_v1* /*frame*/, std::uint32_t forma
             std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
   auto* frame = static_cast<TFrame*>(data);
   frame->offered = true;
-  if (!frame->readable && PixelBytes(format)) {
+  const TPixelLayout* layout = ShmPixelLayout(format);
+  if (!frame->readable && layout != nullptr) {
     frame->readable = true;
-    frame->format = format;
+    frame->layout = layout;
     frame->width = static_cast<std::int32_t>(width);
     frame->height = static_cast<std::int32_t>(height);
     frame->stride = static_cast<std::int32_t>(stride);
@@ -95,15 +96,15 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   if (!frame.readable)
     throw EScreenError(where + ": the compositor copies the screen in pixel format " +
                        Hex(frame.otherFormat) + ", which Kolorwart cannot read");
-  const int bytes = *PixelBytes(frame.format);
+  const int bytes = frame.layout->bytes;
   if (frame.width <= 0 || frame.height <= 0 || frame.stride < frame.width * bytes)
     throw EScreenError(where + ": the compositor asked for a buffer of " +
                        std::to_string(frame.width) + " x " + std::to_string(frame.height) +
                        " pixels, " + std::to_string(frame.stride) + " bytes a row");
 
-  if (!buffer_ || !buffer_->Fits(frame.format, frame.width, frame.height, frame.stride)) {
+  if (!buffer_ || !buffer_->Fits(frame.layout->shm, frame.width, frame.height, frame.stride)) {
     buffer_.reset();
-    buffer_ = std::make_unique<TShmBuffer>(connection_.Shm(), frame.format, frame.width,
+    buffer_ = std::make_unique<TShmBuffer>(connection_.Shm(), frame.layout->shm, frame.width,
                                            frame.height, frame.stride);
   }
   zwlr_screencopy_frame_v1_copy(proxy.get(), buffer_->Buffer());
@@ -114,7 +115,7 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   const TPoint pixel =
       PixelInCopy(place, region, at, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
                   frame.width, frame.height);
-  return ReadPixel(frame.format, buffer_->Bytes() +
-                                     static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
-                                     static_cast<std::ptrdiff_t>(pixel.X) * bytes);
+  return DecodePixel(*frame.layout, buffer_->Bytes() +
+                                        static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
+                                        static_cast<std::ptrdiff_t>(pixel.X) * bytes);
 }
