@@ -19,10 +19,10 @@ struct TChannel {
 };
 
 struct TPixelLayout {
-  const char* name;   // the wl_shm (DRM) name
-  std::uint32_t shm;  // the wl_shm code
-  std::uint32_t spa;  // the SPA video format code; 0 (SPA's "unknown") when not streamed
-  int bytes;          // bytes a pixel
+  const char* name = "";  // the wl_shm (DRM) name
+  std::uint32_t shm = 0;  // the wl_shm code
+  std::uint32_t spa = 0;  // the SPA video format code; 0 (SPA's "unknown") when not streamed
+  int bytes = 4;          // bytes a pixel
   TChannel red;
   TChannel green;
   TChannel blue;
