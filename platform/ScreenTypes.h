@@ -2,8 +2,16 @@
 
 #include <cstdint>
 
-// A point in the window system's screen coordinates: device pixels, origin at the top-left
-// corner of the primary monitor, negative on monitors left of or above it.
+// A point of the screen, in the coordinates of the platform that gave it; a point is only ever
+// handed back to the platform it came from.
+//  - X11: device pixels of the X screen, from its top-left corner (every monitor is inside it).
+//  - Windows: device pixels, from the top-left corner of the primary monitor, negative on
+//    monitors left of or above it.
+//  - Wayland on wlroots: the compositor's layout in logical pixels (xdg-output's positions),
+//    negative on outputs left of or above 0,0; on a scaled output one point covers several
+//    device pixels (platform/wayland/OutputGeometry.h).
+//  - The desktop portal: the shared monitor's position in the desktop's layout plus device
+//    pixels of its picture (platform/portal/StreamGeometry.h).
 struct TPoint {
   std::int32_t X = 0;
   std::int32_t Y = 0;

@@ -21,9 +21,10 @@ gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome q
   dbus dbus-bin python3-dbus)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 # The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
-# headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels).
+# headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels,
+# swaybg shows the pattern pictures).
 wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
-wayland_tests=(sway wev wtype grim wayvnc python3 strace)
+wayland_tests=(sway swaybg wev wtype grim wayvnc python3 strace)
 # The release packages, and the tools that check them in a clean Debian root.
 package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 package_tests=(lintian debootstrap desktop-file-utils appstream man-db file unzip)

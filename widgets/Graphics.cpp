@@ -22,7 +22,9 @@ TScreenCanvas::TScreenCanvas() : dc_(Desktop().GetScreenDC()) {}
 TScreenCanvas::~TScreenCanvas() = default;
 
 TColorRef TScreenCanvas::Pixel(int x, int y) const {
-  return dc_->CopyPixel(TPoint{x, y});
+  // Where the platform's colour comes in, the byte above red, green and blue goes: a screen may
+  // fill it (alpha, or what a driver leaves there).
+  return dc_->CopyPixel(TPoint{x, y}) & 0x00FFFFFFu;
 }
 
 void TScreenCanvas::SetPixel(int /*x*/, int /*y*/, TColorRef /*color*/) {
@@ -39,7 +41,7 @@ class TBitmap::TBitmapCanvas : public TCanvas {
 
  protected:
   void SetPixel(int x, int y, TColorRef color) override {
-    if (Inside(x, y)) bitmap_.pixels_[Index(x, y)] = color & 0x00FFFFFFu;
+    if (Inside(x, y)) bitmap_.pixels_[Index(x, y)] = color;
   }
 
  private:

@@ -53,9 +53,9 @@ class TPortalDesktop : public TDesktop {
   void SetCursorPos(TPoint at) override {
     const std::string what = CannotClickText(at);
     Ready(what);
-    const std::optional<TPoint> pixel = FramePixelOf(Area(), at);
-    if (!pixel) throw EScreenError(what + ": the point is not on the shared monitor");
-    Inject(what, [&] { session_->MovePointer(*pixel); });
+    const std::optional<TStreamPoint> target = PointerTargetOf(Area(), at);
+    if (!target) throw EScreenError(what + ": the point is not on the shared monitor");
+    Inject(what, [&] { session_->MovePointer(*target); });
     pointer_ = at;
   }
 
@@ -120,7 +120,8 @@ class TPortalDesktop : public TDesktop {
 
   TStreamArea Area() const {
     const TPoint size = stream_->FrameSize();
-    return TStreamArea{session_->Position(), size.X, size.Y};
+    const TPoint logical = session_->Size();
+    return TStreamArea{session_->Position(), size.X, size.Y, logical.X, logical.Y};
   }
 
   void Drop() {

@@ -49,8 +49,21 @@ QVariant PortalProperty(const QString& interface, const QString& name) {
   return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
 
-// The first stream of Start's answer: its node and the monitor's position.
-bool FirstStream(const QVariant& streams, std::uint32_t& node, TPoint& position) {
+// A pair of integers of a stream's properties ("position", "size"), when it is there.
+void ReadPair(const QVariantMap& properties, const QString& name, TPoint& pair) {
+  const QVariant value = properties.value(name);
+  if (!value.canConvert<QDBusArgument>()) return;
+  const QDBusArgument argument = value.value<QDBusArgument>();
+  int x = 0;
+  int y = 0;
+  argument.beginStructure();
+  argument >> x >> y;
+  argument.endStructure();
+  pair = TPoint{x, y};
+}
+
+// The first stream of Start's answer: its node, the monitor's position and logical size.
+bool FirstStream(const QVariant& streams, std::uint32_t& node, TPoint& position, TPoint& size) {
   if (!streams.canConvert<QDBusArgument>()) return false;
   const QDBusArgument list = streams.value<QDBusArgument>();
   bool found = false;
@@ -64,16 +77,8 @@ bool FirstStream(const QVariant& streams, std::uint32_t& node, TPoint& position)
     if (found) continue;
     found = true;
     node = id;
-    const QVariant where = properties.value(QStringLiteral("position"));
-    if (where.canConvert<QDBusArgument>()) {
-      const QDBusArgument pair = where.value<QDBusArgument>();
-      int x = 0;
-      int y = 0;
-      pair.beginStructure();
-      pair >> x >> y;
-      pair.endStructure();
-      position = TPoint{x, y};
-    }
+    ReadPair(properties, QStringLiteral("position"), position);
+    ReadPair(properties, QStringLiteral("size"), size);
   }
   list.endArray();
   return found;
@@ -218,7 +223,7 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
     NeedGranted(started, "Start");
     if ((started.results.value(QStringLiteral("devices")).toUInt() & kPointer) == 0)
       throw EScreenError("control of the pointer was not allowed");
-    if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_))
+    if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_, size_))
       throw EScreenError("no monitor was shared");
     const QString token = started.results.value(QStringLiteral("restore_token")).toString();
     if (!token.isEmpty()) SaveRestoreToken(Text(token));
@@ -263,11 +268,11 @@ bool TPortalSession::Closed() const {
   return signals_->closed;
 }
 
-void TPortalSession::MovePointer(TPoint pixel) {
+void TPortalSession::MovePointer(TStreamPoint at) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop,
                                                      QStringLiteral("NotifyPointerMotionAbsolute"));
   call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
-       << node_ << static_cast<double>(pixel.X) << static_cast<double>(pixel.Y);
+       << node_ << at.x << at.y;
   const QDBusMessage reply =
       Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
   if (reply.type() != QDBusMessage::ReplyMessage)

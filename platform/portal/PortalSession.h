@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ScreenTypes.h"
+#include "platform/portal/StreamGeometry.h"
 
 class TPortalSignals;
 
@@ -27,15 +28,17 @@ class TPortalSession {
   TPortalSession(const TPortalSession&) = delete;
   TPortalSession& operator=(const TPortalSession&) = delete;
 
-  // The monitor's PipeWire node and where the monitor lies in the desktop's layout.
+  // The monitor's PipeWire node, where the monitor lies in the desktop's layout and its size
+  // there (0 x 0 when the portal did not say).
   std::uint32_t Node() const { return node_; }
   TPoint Position() const { return position_; }
+  TPoint Size() const { return size_; }
   // A new connection to the portal's PipeWire, owned by the caller. Throws EScreenError.
   int OpenPipeWireRemote();
   // Whether the portal has closed the session (the user or the compositor ended it).
   bool Closed() const;
-  // Moves the pointer to `pixel` of the monitor's frames. Throws EScreenError with the reason.
-  void MovePointer(TPoint pixel);
+  // Moves the pointer to `at` of the monitor's stream. Throws EScreenError with the reason.
+  void MovePointer(TStreamPoint at);
   // Presses or releases the left button. Throws EScreenError with the reason.
   void LeftButton(bool pressed);
 
@@ -45,6 +48,7 @@ class TPortalSession {
   std::string handle_;
   std::uint32_t node_ = 0;
   TPoint position_;
+  TPoint size_;
 };
 
 // Whether the session bus has a desktop portal that can share a monitor and control the

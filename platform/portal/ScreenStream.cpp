@@ -25,29 +25,6 @@ void InitPipeWire() {
   std::call_once(once, [] { pw_init(nullptr, nullptr); });
 }
 
-std::optional<TPixelLayout> LayoutOf(spa_video_format format) {
-  switch (format) {
-    case SPA_VIDEO_FORMAT_BGRx:
-      return TPixelLayout::BGRx;
-    case SPA_VIDEO_FORMAT_BGRA:
-      return TPixelLayout::BGRA;
-    case SPA_VIDEO_FORMAT_RGBx:
-      return TPixelLayout::RGBx;
-    case SPA_VIDEO_FORMAT_RGBA:
-      return TPixelLayout::RGBA;
-    case SPA_VIDEO_FORMAT_xRGB:
-      return TPixelLayout::xRGB;
-    case SPA_VIDEO_FORMAT_ARGB:
-      return TPixelLayout::ARGB;
-    case SPA_VIDEO_FORMAT_xBGR:
-      return TPixelLayout::xBGR;
-    case SPA_VIDEO_FORMAT_ABGR:
-      return TPixelLayout::ABGR;
-    default:
-      return std::nullopt;
-  }
-}
-
 // Room for the cursor's metadata with a bitmap of w x h pixels.
 constexpr int CursorMetaSize(int w, int h) {
   return static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + w * h * 4;
@@ -66,7 +43,7 @@ struct TScreenStream::TImpl {
   pw_core_events coreEvents{};
   pw_stream_events streamEvents{};
 
-  std::optional<TPixelLayout> layout;
+  const TPixelLayout* layout = nullptr;
   int width = 0;
   int height = 0;
   bool negotiated = false;
@@ -177,7 +154,7 @@ struct TScreenStream::TImpl {
         static_cast<std::size_t>(width) * 4;
     if (stride < static_cast<std::ptrdiff_t>(width) * 4 || offset + needed > data.maxsize)
       return std::nullopt;
-    return TFrameView{base + offset, width, height, stride, *layout};
+    return TFrameView{base + offset, width, height, stride, layout};
   }
 
   void ReadCursor(pw_buffer* buffer) {
@@ -218,7 +195,7 @@ struct TScreenStream::TImpl {
       return;
     }
     GiveBack();
-    layout = LayoutOf(info.format);
+    layout = SpaPixelLayout(info.format);
     width = static_cast<int>(info.size.width);
     height = static_cast<int>(info.size.height);
     if (!layout || width <= 0 || height <= 0) {

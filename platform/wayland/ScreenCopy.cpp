@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/Desktop.h"
+#include "platform/PixelLayouts.h"
 #include "platform/PointText.h"
 #include "platform/wayland/OutputGeometry.h"
-#include "platform/wayland/PixelFormat.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kCopyTimeout{900};
 struct TFrame {
   bool offered = false;  // the buffer it wants has been described
   bool readable = false;
-  std::uint32_t format = 0;
+  const TPixelLayout* layout = nullptr;
   std::uint32_t otherFormat = 0;  // a format offered that this code cannot read
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -39,9 +39,10 @@ void Buffer(void* data, zwlr_screencopy_frame_v1* /*frame*/, std::uint32_t forma
             std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
   auto* frame = static_cast<TFrame*>(data);
   frame->offered = true;
-  if (!frame->readable && PixelBytes(format)) {
+  const TPixelLayout* layout = ShmPixelLayout(format);
+  if (!frame->readable && layout != nullptr) {
     frame->readable = true;
-    frame->format = format;
+    frame->layout = layout;
     frame->width = static_cast<std::int32_t>(width);
     frame->height = static_cast<std::int32_t>(height);
     frame->stride = static_cast<std::int32_t>(stride);
@@ -84,7 +85,7 @@ int PixelBytesOf(const TFrame& frame, const std::string& where) {
   if (!frame.readable)
     throw EScreenError(where + ": the compositor copies the screen in pixel format " +
                        Hex(frame.otherFormat) + ", which Kolorwart cannot read");
-  const int bytes = *PixelBytes(frame.format);
+  const int bytes = frame.layout->bytes;
   if (frame.width <= 0 || frame.height <= 0 || frame.stride < frame.width * bytes)
     throw EScreenError(where + ": the compositor asked for a buffer of " +
                        std::to_string(frame.width) + " x " + std::to_string(frame.height) +
@@ -94,21 +95,22 @@ int PixelBytesOf(const TFrame& frame, const std::string& where) {
 
 // A buffer for the frame: `buffer` itself when it fits, else a new one.
 void Fit(std::unique_ptr<TShmBuffer>& buffer, wl_shm* shm, const TFrame& frame) {
-  if (buffer && buffer->Fits(frame.format, frame.width, frame.height, frame.stride)) return;
+  if (buffer && buffer->Fits(frame.layout->shm, frame.width, frame.height, frame.stride)) return;
   buffer.reset();
-  buffer = std::make_unique<TShmBuffer>(shm, frame.format, frame.width, frame.height, frame.stride);
+  buffer =
+      std::make_unique<TShmBuffer>(shm, frame.layout->shm, frame.width, frame.height, frame.stride);
 }
 
 // The point's colour in the copied buffer: the device pixel the output shows at `at`.
 TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, const TOutputPlace& place,
                       const TCopyRegion& region, TPoint at) {
-  const int bytes = *PixelBytes(frame.format);
+  const int bytes = frame.layout->bytes;
   const TPoint pixel =
       PixelInCopy(place, region, at, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
                   frame.width, frame.height);
-  return ReadPixel(frame.format, buffer.Bytes() +
-                                     static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
-                                     static_cast<std::ptrdiff_t>(pixel.X) * bytes);
+  return DecodePixel(*frame.layout, buffer.Bytes() +
+                                        static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
+                                        static_cast<std::ptrdiff_t>(pixel.X) * bytes);
 }
 
 // Asks for a copy of `region` of `output`, the part that holds the point; its events go to

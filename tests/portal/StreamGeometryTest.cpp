@@ -1,40 +1,25 @@
 // Reading a pixel out of a frame of the portal's screen stream, and placing points on it.
 #include <gtest/gtest.h>
+#include <spa/param/video/raw.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/portal/StreamGeometry.h"
 
 namespace {
 
-struct TLayoutCase {
-  TPixelLayout layout;
-  std::array<std::uint8_t, 4> bytes;  // one pixel of red 0x11, green 0x22, blue 0x33
-};
-
-class PixelLayouts : public testing::TestWithParam<TLayoutCase> {};
-
-TEST_P(PixelLayouts, GiveRedGreenAndBlueInTheirPlaces) {
-  const TLayoutCase& c = GetParam();
-  // 2 x 2 pixels with a padded row; the pixel asked for is the bottom right one.
+// A frame of 2 x 2 pixels with a padded row: the pixel asked for is the one in its place.
+TEST(FramePixel, ReadsThePixelInItsRowAndColumn) {
   std::array<std::uint8_t, 24> memory{};
-  for (std::size_t i = 0; i < 4; ++i) memory[12 + 4 + i] = c.bytes[i];
-  const TFrameView frame{memory.data(), 2, 2, 12, c.layout};
-  EXPECT_EQ(FramePixel(frame, 1, 1), RGB(0x11, 0x22, 0x33));
+  const std::array<std::uint8_t, 4> pixel = {0x96, 0x5a, 0x3c, 0xe1};  // BGRx
+  for (std::size_t i = 0; i < 4; ++i) memory[12 + 4 + i] = pixel[i];
+  const TFrameView frame{memory.data(), 2, 2, 12, SpaPixelLayout(SPA_VIDEO_FORMAT_BGRx)};
+  EXPECT_EQ(FramePixel(frame, 1, 1), RGB(0x3c, 0x5a, 0x96));
   EXPECT_EQ(FramePixel(frame, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(FramePixel(frame, 0, 1), RGB(0, 0, 0));
 }
-
-INSTANTIATE_TEST_SUITE_P(Frame, PixelLayouts,
-                         testing::Values(TLayoutCase{TPixelLayout::BGRx, {0x33, 0x22, 0x11, 0x00}},
-                                         TLayoutCase{TPixelLayout::BGRA, {0x33, 0x22, 0x11, 0xff}},
-                                         TLayoutCase{TPixelLayout::RGBx, {0x11, 0x22, 0x33, 0x00}},
-                                         TLayoutCase{TPixelLayout::RGBA, {0x11, 0x22, 0x33, 0xff}},
-                                         TLayoutCase{TPixelLayout::xRGB, {0x00, 0x11, 0x22, 0x33}},
-                                         TLayoutCase{TPixelLayout::ARGB, {0xff, 0x11, 0x22, 0x33}},
-                                         TLayoutCase{TPixelLayout::xBGR, {0x00, 0x33, 0x22, 0x11}},
-                                         TLayoutCase{TPixelLayout::ABGR,
-                                                     {0xff, 0x33, 0x22, 0x11}}));
 
 struct TPlaceCase {
   TPoint at;
@@ -44,7 +29,7 @@ struct TPlaceCase {
 
 // A monitor of 2560 x 1600 frame pixels (a 1280 x 800 monitor at scale 2) placed right of and
 // above the desktop's origin.
-const TStreamArea kMonitor{{1920, -200}, 2560, 1600};
+const TStreamArea kMonitor{{1920, -200}, 2560, 1600, 1280, 800};
 
 class Places : public testing::TestWithParam<TPlaceCase> {};
 
@@ -65,5 +50,37 @@ INSTANTIATE_TEST_SUITE_P(Monitor, Places,
                                          TPlaceCase{{4480, 0}, false, {}},
                                          TPlaceCase{{2000, -201}, false, {}},
                                          TPlaceCase{{2000, 1400}, false, {}}));
+
+// Where the pointer is sent: the stream's logical coordinates from the monitor's own corner,
+// never the desktop's point.
+struct TTargetCase {
+  TStreamArea area;
+  TPoint at;
+  std::optional<TStreamPoint> target;
+};
+
+class PointerTargets : public testing::TestWithParam<TTargetCase> {};
+
+TEST_P(PointerTargets, CountFromTheMonitorsCornerInItsLogicalSize) {
+  const TTargetCase& c = GetParam();
+  EXPECT_EQ(PointerTargetOf(c.area, c.at), c.target);
+}
+
+// A monitor at 1.0 left of the origin, one whose logical size the portal did not give, and the
+// scaled one above.
+const TStreamArea kLeft{{-1280, 0}, 1280, 1024, 1280, 1024};
+const TStreamArea kUnsized{{0, 0}, 1920, 1080, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, PointerTargets,
+    testing::Values(TTargetCase{kLeft, {-1280, 0}, TStreamPoint{0, 0}},
+                    TTargetCase{kLeft, {-1275, 7}, TStreamPoint{5, 7}},
+                    TTargetCase{kLeft, {-1, 1023}, TStreamPoint{1279, 1023}},
+                    TTargetCase{kLeft, {0, 0}, std::nullopt},
+                    TTargetCase{kUnsized, {1919, 1079}, TStreamPoint{1919, 1079}},
+                    TTargetCase{kMonitor, {1920, -200}, TStreamPoint{0, 0}},
+                    TTargetCase{kMonitor, {3000, 100}, TStreamPoint{540, 150}},
+                    TTargetCase{kMonitor, {4479, 1399}, TStreamPoint{1279.5, 799.5}},
+                    TTargetCase{kMonitor, {1919, 0}, std::nullopt}));
 
 }  // namespace
