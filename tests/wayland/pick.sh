@@ -38,8 +38,10 @@ crosshair_at() { [ "$(grim -c -g "$(($1 + 5)),$2 1x1" -t ppm - | tail -c 3 | od 
 wev_button_events() { grep -c 'wl_pointer\] button:' "$events" || true; }
 
 echo "a click on the capture button starts a pick; its click on wev takes wev's point and colour"
-click "$button_x" "$button_y"
 pointer_at 120 95 # on wev, 100,75 inside it
+! crosshair_at 120 95 || fail "the pointer looks like the crosshair before any pick"
+click "$button_x" "$button_y"
+pointer_at 120 95
 wait_until 10 crosshair_at 120 95 || fail "no crosshair over wev after the click on the button"
 before=$(wev_button_events)
 swaymsg seat seat0 cursor press button1 >/dev/null
@@ -64,6 +66,8 @@ awk '/wl_pointer\] (enter|motion):/ {sub(/.*x, y: /, ""); gsub(/,/, ""); at = $1
   fail "the watch clicked at: $(cat "$session/at")"
 
 echo "Esc gives the pick up and changes nothing"
+pointer_at 60 40
+! crosshair_at 60 40 || fail "the pointer looks like the crosshair before the pick"
 click "$button_x" "$button_y"
 pointer_at 60 40
 wait_until 10 crosshair_at 60 40 || fail "no crosshair after the click on the button"
