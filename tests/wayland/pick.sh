@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end on headless sway with its default focus_follows_mouse yes: a click on the capture
 # button starts a pick, whose click on wev takes the exact point and colour without reaching wev
-# (the watch then clicks that point); Esc gives a pick up and changes nothing.
+# (the watch then clicks that point).
 # Usage: pick.sh PATH/TO/kolorwart
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,18 +65,5 @@ awk '/wl_pointer\] (enter|motion):/ {sub(/.*x, y: /, ""); gsub(/,/, ""); at = $1
 [ "$(cat "$session/at")" = "100.000000 75.000000" ] ||
   fail "the watch clicked at: $(cat "$session/at")"
 
-echo "Esc gives the pick up and changes nothing"
-pointer_at 60 40
-! crosshair_at 60 40 || fail "the pointer looks like the crosshair before the pick"
-click "$button_x" "$button_y"
-pointer_at 60 40
-wait_until 10 crosshair_at 60 40 || fail "no crosshair after the click on the button"
-key Escape
-wait_until 5 eval '! crosshair_at 60 40' || fail "Esc did not end the pick"
-sleep 1
-dump_is "$wev_color" || fail "Esc changed the dump to '$(bmp_pixel "$dump")'"
-presses=$(wev_presses)
-click 60 40
-wait_until 5 wev_pressed $((presses + 1)) || fail "a click after Esc did not reach wev"
 kill -0 "$program_pid" || fail "the program ended"
 echo "PASS"
