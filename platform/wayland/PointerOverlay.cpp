@@ -286,7 +286,11 @@ TPointerSpot TPointerOverlay::Locate() {
     connection_.DispatchUntil([&found] { return found.has_value(); }, kEnterTimeout,
                               "the pointer's position");
   } catch (const EScreenError& error) {
-    throw EScreenError(std::string("Cannot read the cursor position: ") + error.what());
+    // The pointer is there, but over a surface above ours: another program's overlay.
+    throw EScreenError(std::string("Cannot read the cursor position: ") + error.what() +
+                       ". Another program's overlay (a notification, a panel on the overlay "
+                       "layer) may be under the pointer: close it or move the pointer off it, "
+                       "then capture again");
   }
   TPointerSpot spot{*found, std::nullopt};
   wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);
