@@ -1,6 +1,7 @@
 #include "platform/wayland/Connection.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,10 +71,6 @@ void SeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
 
 void PointerLeave(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
                   wl_surface* /*surface*/) {}
-void PointerMotion(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/,
-                   wl_fixed_t /*x*/, wl_fixed_t /*y*/) {}
-void PointerButton(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
-                   std::uint32_t /*time*/, std::uint32_t /*button*/, std::uint32_t /*state*/) {}
 void PointerAxis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/,
                  std::uint32_t /*axis*/, wl_fixed_t /*value*/) {}
 void PointerFrame(void* /*data*/, wl_pointer* /*pointer*/) {}
@@ -84,6 +81,22 @@ void PointerAxisDiscrete(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t 
                          std::int32_t /*discrete*/) {}
 void PointerAxisValue120(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/,
                          std::int32_t /*value120*/) {}
+
+// The keyboard's layout is of no use here (keys are known by their evdev codes): its file goes
+// back at once.
+void KeyboardKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/,
+                    std::int32_t fd, std::uint32_t /*size*/) {
+  close(fd);
+}
+void KeyboardEnter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                   wl_surface* /*surface*/, wl_array* /*keys*/) {}
+void KeyboardLeave(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                   wl_surface* /*surface*/) {}
+void KeyboardModifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                       std::uint32_t /*depressed*/, std::uint32_t /*latched*/,
+                       std::uint32_t /*locked*/, std::uint32_t /*group*/) {}
+void KeyboardRepeat(void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/,
+                    std::int32_t /*delay*/) {}
 
 void SyncDone(void* data, wl_callback* /*callback*/, std::uint32_t /*serial*/) {
   *static_cast<bool*>(data) = true;
@@ -160,6 +173,33 @@ void TConnection::SeatCapabilities(void* data, wl_seat* seat, std::uint32_t capa
         PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
     wl_pointer_add_listener(self->pointer_.get(), &pointerListener, self);
   }
+  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0) {
+    self->keyboard_.reset();
+  } else if (!self->keyboard_) {
+    self->keyboard_.reset(wl_seat_get_keyboard(seat));
+    static const wl_keyboard_listener keyboardListener = {
+        KeyboardKeymap, KeyboardEnter, KeyboardLeave, Key, KeyboardModifiers, KeyboardRepeat};
+    wl_keyboard_add_listener(self->keyboard_.get(), &keyboardListener, self);
+  }
+}
+
+void TConnection::PointerMotion(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/,
+                                wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<TConnection*>(data);
+  if (self->OnPointerMotion) self->OnPointerMotion(x, y);
+}
+
+void TConnection::PointerButton(void* data, wl_pointer* /*pointer*/, std::uint32_t serial,
+                                std::uint32_t /*time*/, std::uint32_t button, std::uint32_t state) {
+  auto* self = static_cast<TConnection*>(data);
+  if (self->OnPointerButton)
+    self->OnPointerButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+}
+
+void TConnection::Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                      std::uint32_t /*time*/, std::uint32_t key, std::uint32_t state) {
+  auto* self = static_cast<TConnection*>(data);
+  if (self->OnKey) self->OnKey(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void TConnection::PointerEnter(void* data, wl_pointer* /*pointer*/, std::uint32_t serial,

@@ -70,6 +70,15 @@ struct TDestroy<wl_pointer> {
   }
 };
 template <>
+struct TDestroy<wl_keyboard> {
+  void operator()(wl_keyboard* keyboard) const {
+    if (ProxyVersionAtLeast(keyboard, WL_KEYBOARD_RELEASE_SINCE_VERSION))
+      wl_keyboard_release(keyboard);
+    else
+      wl_keyboard_destroy(keyboard);
+  }
+};
+template <>
 struct TDestroy<zwlr_layer_shell_v1> {
   void operator()(zwlr_layer_shell_v1* shell) const {
     if (ProxyVersionAtLeast(shell, ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION))
@@ -126,6 +135,12 @@ class TConnection {
   // Called with the event's serial, the surface the pointer enters and the position in it,
   // while set.
   std::function<void(std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t)> OnPointerEnter;
+  // Called while set: the pointer moving over one of our surfaces (the position in it), a
+  // button of the pointer pressed or released there (its serial, its evdev code), and a key
+  // (its evdev code) pressed or released while one of our surfaces has the keyboard.
+  std::function<void(wl_fixed_t, wl_fixed_t)> OnPointerMotion;
+  std::function<void(std::uint32_t, std::uint32_t, bool)> OnPointerButton;
+  std::function<void(std::uint32_t, bool)> OnKey;
   wp_viewporter* Viewporter() const { return viewporter_.get(); }
   zwlr_screencopy_manager_v1* ScreenCopy() const { return screencopy_.get(); }
   std::uint32_t ScreenCopyVersion() const { return screencopyVersion_; }
@@ -141,6 +156,12 @@ class TConnection {
   static void SeatCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
   static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
                            wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  static void PointerMotion(void* data, wl_pointer* pointer, std::uint32_t time, wl_fixed_t x,
+                            wl_fixed_t y);
+  static void PointerButton(void* data, wl_pointer* pointer, std::uint32_t serial,
+                            std::uint32_t time, std::uint32_t button, std::uint32_t state);
+  static void Key(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t time,
+                  std::uint32_t key, std::uint32_t state);
   void Describe(TOutput& output);
   // Waits until the compositor has handled everything sent so far.
   void Roundtrip(const std::string& what);
@@ -152,6 +173,7 @@ class TConnection {
   TProxy<wl_shm> shm_;
   TProxy<wl_seat> seat_;
   TProxy<wl_pointer> pointer_;
+  TProxy<wl_keyboard> keyboard_;
   TProxy<wp_viewporter> viewporter_;
   TProxy<zxdg_output_manager_v1> xdgOutputs_;
   TProxy<zwlr_screencopy_manager_v1> screencopy_;

@@ -6,7 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include <linux/input-event-codes.h>
+
 #include "platform/Desktop.h"
+#include "platform/posix/EventLoop.h"
 #include "platform/wayland/ShmBuffer.h"
 
 namespace {
@@ -48,6 +51,9 @@ struct TOverlays {
   TOverlays& operator=(const TOverlays&) = delete;
   ~TOverlays() {
     connection.OnPointerEnter = nullptr;
+    connection.OnPointerMotion = nullptr;
+    connection.OnPointerButton = nullptr;
+    connection.OnKey = nullptr;
     list.clear();
     wl_display_flush(connection.Display());
   }
@@ -66,21 +72,17 @@ void Closed(void* data, zwlr_layer_surface_v1* /*layer*/) {
 }
 const zwlr_layer_surface_v1_listener kLayerListener = {Configure, Closed};
 
-}  // namespace
-
-TPointerSpot TPointerOverlay::Locate() {
-  connection_.DispatchPending();
-  if (connection_.Pointer() == nullptr)
-    throw EScreenError("Cannot read the cursor position: the compositor's seat has no pointer");
-
-  TOverlays search(connection_);
-  auto& overlays = search.list;
-  for (const auto& output : connection_.Outputs()) {
+// Lays a fully transparent overlay over every output and waits until the compositor has sized
+// them. With `keyboard`, they take the keyboard while they are there.
+std::unique_ptr<TOverlays> ShowOverlays(TConnection& connection, bool keyboard) {
+  auto search = std::make_unique<TOverlays>(connection);
+  auto& overlays = search->list;
+  for (const auto& output : connection.Outputs()) {
     auto overlay = std::make_unique<TOverlay>();
     overlay->origin = output->place.position;
-    overlay->surface.reset(wl_compositor_create_surface(connection_.Compositor()));
+    overlay->surface.reset(wl_compositor_create_surface(connection.Compositor()));
     overlay->layer.reset(zwlr_layer_shell_v1_get_layer_surface(
-        connection_.LayerShell(), overlay->surface.get(), output->output.get(),
+        connection.LayerShell(), overlay->surface.get(), output->output.get(),
         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "kolorwart-pointer"));
     zwlr_layer_surface_v1_add_listener(overlay->layer.get(), &kLayerListener, overlay.get());
     zwlr_layer_surface_v1_set_anchor(overlay->layer.get(), ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
@@ -89,13 +91,13 @@ TPointerSpot TPointerOverlay::Locate() {
                                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(overlay->layer.get(), 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(overlay->layer.get(), -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(overlay->layer.get(), 0);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(overlay->layer.get(), keyboard ? 1 : 0);
     wl_surface_commit(overlay->surface.get());
     overlays.push_back(std::move(overlay));
   }
   if (overlays.empty()) throw EScreenError("Cannot read the cursor position: there is no output");
 
-  connection_.DispatchUntil(
+  connection.DispatchUntil(
       [&overlays] {
         for (const auto& overlay : overlays)
           if (!overlay->configured && !overlay->closed) return false;
@@ -107,21 +109,165 @@ TPointerSpot TPointerOverlay::Locate() {
   for (auto& overlay : overlays) {
     if (overlay->closed || overlay->width <= 0 || overlay->height <= 0) continue;
     zwlr_layer_surface_v1_ack_configure(overlay->layer.get(), overlay->serial);
-    if (connection_.Viewporter() != nullptr) {
+    if (connection.Viewporter() != nullptr) {
       overlay->buffer =
-          std::make_unique<TShmBuffer>(connection_.Shm(), WL_SHM_FORMAT_ARGB8888, 1, 1, 4);
+          std::make_unique<TShmBuffer>(connection.Shm(), WL_SHM_FORMAT_ARGB8888, 1, 1, 4);
       overlay->viewport.reset(
-          wp_viewporter_get_viewport(connection_.Viewporter(), overlay->surface.get()));
+          wp_viewporter_get_viewport(connection.Viewporter(), overlay->surface.get()));
       wp_viewport_set_destination(overlay->viewport.get(), overlay->width, overlay->height);
     } else {
       overlay->buffer =
-          std::make_unique<TShmBuffer>(connection_.Shm(), WL_SHM_FORMAT_ARGB8888, overlay->width,
+          std::make_unique<TShmBuffer>(connection.Shm(), WL_SHM_FORMAT_ARGB8888, overlay->width,
                                        overlay->height, overlay->width * 4);
     }
     wl_surface_attach(overlay->surface.get(), overlay->buffer->Buffer(), 0, 0);
     wl_surface_damage(overlay->surface.get(), 0, 0, overlay->width, overlay->height);
     wl_surface_commit(overlay->surface.get());
   }
+  return search;
+}
+
+// The pick's pointer: a black cross with a white edge, its hot spot in the middle.
+constexpr std::int32_t kCrossSize = 17;
+constexpr std::int32_t kCrossHot = kCrossSize / 2;
+std::unique_ptr<TShmBuffer> DrawCrosshair(wl_shm* shm) {
+  auto image = std::make_unique<TShmBuffer>(shm, WL_SHM_FORMAT_ARGB8888, kCrossSize, kCrossSize,
+                                            kCrossSize * 4);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(image->Bytes());
+  for (std::int32_t y = 0; y < kCrossSize; ++y)
+    for (std::int32_t x = 0; x < kCrossSize; ++x) {
+      const std::int32_t dx = x > kCrossHot ? x - kCrossHot : kCrossHot - x;
+      const std::int32_t dy = y > kCrossHot ? y - kCrossHot : kCrossHot - y;
+      const bool line = dx == 0 || dy == 0;
+      const bool edge = dx <= 1 || dy <= 1;
+      pixels[y * kCrossSize + x] = line ? 0xFF000000u : edge ? 0xFFFFFFFFu : 0u;
+    }
+  return image;
+}
+
+std::int32_t Floor(wl_fixed_t value) {
+  return static_cast<std::int32_t>(std::floor(wl_fixed_to_double(value)));
+}
+
+}  // namespace
+
+struct TPointerOverlay::TPick {
+  std::unique_ptr<TOverlays> overlays;
+  std::unique_ptr<TShmBuffer> crosshair;
+  TProxy<wl_surface> cursor;
+  const TOverlay* under = nullptr;  // the overlay the pointer is on
+  TPoint at;                        // where on the layout
+  std::optional<TPoint> leftPressedAt;
+  bool rightPressed = false;
+  bool ended = false;
+  std::optional<TPoint> picked;
+  TPickDone done;
+  std::unique_ptr<TLoopWatch> events;
+  std::unique_ptr<TLoopWatch> timeout;
+  std::unique_ptr<TLoopWatch> report;
+
+  // The cursor goes before its image, the overlays before the connection's callbacks.
+  ~TPick() {
+    cursor.reset();
+    overlays.reset();
+  }
+};
+
+TPointerOverlay::TPointerOverlay(TConnection& connection, TScreenCopy& copy)
+    : connection_(connection), copy_(copy) {}
+
+TPointerOverlay::~TPointerOverlay() = default;
+
+void TPointerOverlay::StartPick(std::chrono::milliseconds timeout, TPickDone done) {
+  pick_.reset();
+  connection_.DispatchPending();
+  if (connection_.Pointer() == nullptr)
+    throw EScreenError("Cannot pick a point: the compositor's seat has no pointer");
+  auto pick = std::make_unique<TPick>();
+  pick->done = std::move(done);
+  pick->crosshair = DrawCrosshair(connection_.Shm());
+  pick->cursor.reset(wl_compositor_create_surface(connection_.Compositor()));
+  wl_surface_attach(pick->cursor.get(), pick->crosshair->Buffer(), 0, 0);
+  wl_surface_damage(pick->cursor.get(), 0, 0, kCrossSize, kCrossSize);
+  wl_surface_commit(pick->cursor.get());
+  pick->overlays = ShowOverlays(connection_, true);
+
+  TPick& p = *pick;
+  connection_.OnPointerEnter = [this, &p](std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                                          wl_fixed_t y) {
+    p.under = nullptr;
+    for (const auto& overlay : p.overlays->list)
+      if (surface != nullptr && overlay->surface.get() == surface) p.under = overlay.get();
+    if (p.under == nullptr) return;
+    p.at = TPoint{p.under->origin.X + Floor(x), p.under->origin.Y + Floor(y)};
+    wl_pointer_set_cursor(connection_.Pointer(), serial, p.cursor.get(), kCrossHot, kCrossHot);
+  };
+  connection_.OnPointerMotion = [&p](wl_fixed_t x, wl_fixed_t y) {
+    if (p.under != nullptr)
+      p.at = TPoint{p.under->origin.X + Floor(x), p.under->origin.Y + Floor(y)};
+  };
+  connection_.OnPointerButton = [this, &p](std::uint32_t serial, std::uint32_t button,
+                                           bool pressed) {
+    if (p.under == nullptr) return;
+    if (button == BTN_LEFT && pressed) {
+      p.leftPressedAt = p.at;
+    } else if (button == BTN_LEFT && p.leftPressedAt) {
+      // The pixel is read with the pointer's image hidden, as at a capture.
+      wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);
+      EndPick(p.leftPressedAt);
+    } else if (button == BTN_RIGHT && pressed) {
+      p.rightPressed = true;
+    } else if (button == BTN_RIGHT && p.rightPressed) {
+      EndPick(std::nullopt);
+    }
+  };
+  connection_.OnKey = [this](std::uint32_t key, bool pressed) {
+    if (key == KEY_ESC && pressed) EndPick(std::nullopt);
+  };
+  connection_.Flush();
+  p.events = WatchReadable(wl_display_get_fd(connection_.Display()), [this] {
+    try {
+      connection_.DispatchPending();
+      connection_.Flush();
+    } catch (const EScreenError&) {
+      EndPick(std::nullopt);  // the compositor is gone: nothing to pick on
+    }
+  });
+  p.timeout = CallLater(timeout, [this] { EndPick(std::nullopt); });
+  pick_ = std::move(pick);
+}
+
+// Called while the compositor's events are handled: what follows waits for the event loop.
+void TPointerOverlay::EndPick(std::optional<TPoint> picked) {
+  if (!pick_ || pick_->ended) return;
+  pick_->ended = true;
+  pick_->picked = picked;
+  pick_->report = CallLater({}, [this] { ReportPick(); });
+}
+
+void TPointerOverlay::ReportPick() {
+  std::optional<TPointerSpot> spot;
+  if (pick_->picked) {
+    spot = TPointerSpot{*pick_->picked, std::nullopt};
+    try {
+      spot->color = copy_.Pixel(spot->at);
+    } catch (const EScreenError&) {
+      // The read that follows the pick says what is wrong.
+    }
+  }
+  const TPickDone done = std::move(pick_->done);
+  pick_.reset();  // the overlays go, and the compositor is told at once
+  if (done) done(spot);
+}
+
+TPointerSpot TPointerOverlay::Locate() {
+  pick_.reset();
+  connection_.DispatchPending();
+  if (connection_.Pointer() == nullptr)
+    throw EScreenError("Cannot read the cursor position: the compositor's seat has no pointer");
+
+  const std::unique_ptr<TOverlays> search = ShowOverlays(connection_, false);
+  auto& overlays = search->list;
 
   std::optional<TPoint> found;
   std::uint32_t serial = 0;
@@ -140,7 +286,11 @@ TPointerSpot TPointerOverlay::Locate() {
     connection_.DispatchUntil([&found] { return found.has_value(); }, kEnterTimeout,
                               "the pointer's position");
   } catch (const EScreenError& error) {
-    throw EScreenError(std::string("Cannot read the cursor position: ") + error.what());
+    // The pointer is there, but over a surface above ours: another program's overlay.
+    throw EScreenError(std::string("Cannot read the cursor position: ") + error.what() +
+                       ". Another program's overlay (a notification, a panel on the overlay "
+                       "layer) may be under the pointer: close it or move the pointer off it, "
+                       "then capture again");
   }
   TPointerSpot spot{*found, std::nullopt};
   wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);

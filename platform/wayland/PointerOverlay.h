@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/wayland/Connection.h"
@@ -19,14 +22,30 @@ struct TPointerSpot {
 // the pointer's own colour.
 class TPointerOverlay {
  public:
-  TPointerOverlay(TConnection& connection, TScreenCopy& copy)
-      : connection_(connection), copy_(copy) {}
+  TPointerOverlay(TConnection& connection, TScreenCopy& copy);
+  ~TPointerOverlay();
+  TPointerOverlay(const TPointerOverlay&) = delete;
+  TPointerOverlay& operator=(const TPointerOverlay&) = delete;
 
   // The pointer's position in the layout and the colour there. Throws EScreenError when the
   // seat has no pointer or the compositor reports none in time.
   TPointerSpot Locate();
 
+  // A pick (see TDesktop::StartPick): the overlays stay, take the keyboard and show a crosshair
+  // pointer. The next left click on them, its press and its release, is the pick; its point and
+  // the colour there, read with the pointer's image hidden, go to `done` from the event loop,
+  // after the overlays have gone. Esc, a right click and the time running out give none. A pick
+  // started while one runs ends that one unheard. Throws EScreenError when the overlays cannot
+  // be shown.
+  using TPickDone = std::function<void(std::optional<TPointerSpot>)>;
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done);
+
  private:
+  struct TPick;
+  void EndPick(std::optional<TPoint> picked);
+  void ReportPick();
+
   TConnection& connection_;
   TScreenCopy& copy_;
+  std::unique_ptr<TPick> pick_;
 };

@@ -17,6 +17,7 @@ class TShmBuffer {
 
   wl_buffer* Buffer() const { return buffer_.get(); }
   const std::uint8_t* Bytes() const { return static_cast<const std::uint8_t*>(memory_); }
+  std::uint8_t* Bytes() { return static_cast<std::uint8_t*>(memory_); }
   bool Fits(std::uint32_t format, std::int32_t width, std::int32_t height,
             std::int32_t stride) const {
     return format == format_ && width == width_ && height == height_ && stride == stride_;

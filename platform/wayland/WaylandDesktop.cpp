@@ -77,6 +77,16 @@ class TWaylandDesktop : public TDesktop {
     return std::make_unique<TWaylandScreenDC>(copy_, captured_);
   }
 
+  // The picked point's colour was read with the pointer hidden, as at a capture.
+  void StartPick(std::chrono::milliseconds timeout, TPickDone done) override {
+    overlay_.StartPick(timeout, [this, done](std::optional<TPointerSpot> spot) {
+      captured_.reset();
+      if (spot && spot->color)
+        captured_ = TCaptured{spot->at, *spot->color, std::chrono::steady_clock::now()};
+      done(spot ? std::optional<TPoint>(spot->at) : std::nullopt);
+    });
+  }
+
   void SetCursorPos(TPoint at) override { Pointer().MoveTo(at); }
   void PressLeftButton() override { Pointer().LeftButton(true); }
   void ReleaseLeftButton() override { Pointer().LeftButton(false); }

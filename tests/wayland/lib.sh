@@ -53,7 +53,8 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM KOLORWART_PLATFORM
 
 # start_sway OUTPUTS CONFIG: starts sway with OUTPUTS headless outputs and the lines of CONFIG
-# (after a few of the test's own: no XWayland, no window borders); sets WAYLAND_DISPLAY (the
+# (after a few of the test's own: no XWayland, no window borders, the keyboard not following
+# the mouse unless sway_focus_follows_mouse=yes, sway's default); sets WAYLAND_DISPLAY (the
 # socket's full path), SWAYSOCK and $sway_pid.
 start_sway() {
   local outputs=$1 runtime=$session/sway-runtime
@@ -63,7 +64,7 @@ start_sway() {
     echo "xwayland disable"
     echo "default_border none"
     echo "default_floating_border none"
-    echo "focus_follows_mouse no"
+    echo "focus_follows_mouse ${sway_focus_follows_mouse:-no}"
     echo "$2"
   } >"$session/sway.conf"
   chmod 644 "$session/sway.conf"
