@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Runs portal_bench on a headless GNOME with the real portal, answering its two approval
-# dialogs, with a window of wev showing (frames keep their size; nothing on the screen moves).
+# Runs portal_bench on a headless GNOME with the real portal, answering its approval dialog, with a window of wev showing (frames keep their size; nothing on the screen moves).
 # Usage (inside tests/portal/gnome-session.sh): portal.sh PATH/TO/portal_bench
 #   PATH/TO/gnome_screen PROBES SECONDS
 set -euo pipefail
@@ -11,8 +10,5 @@ start_wev
 "$bench" "$probes" "$seconds" 700 300 &
 pid=$!
 started_pids+=($pid)
-approve
-# the second mode's session opens once the first one is measured
-sleep $((seconds + 2))
 approve
 wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }

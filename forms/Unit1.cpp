@@ -95,9 +95,17 @@ void TForm1::Start_buttonClick() {
 
 // A tick: when the watched point still shows the watched colour, click it once and leave the
 // cursor there. While the user holds a mouse button down (a drag, a click of their own), the
-// tick clicks nothing and leaves the mouse to them; the next tick runs as usual.
+// tick clicks nothing and leaves the mouse to them; the next tick runs as usual. When the user
+// refuses to share the screen (the desktop asked again), watching stops and the error says why.
 void TForm1::Timer1Timer() {
-  if (ProbeScreenPixel(WatchPoint) != WatchColor) return;
+  TColorRef seen = 0;
+  try {
+    seen = ProbeScreenPixel(WatchPoint);
+  } catch (const EScreenRefused&) {
+    if (Watching) Start_buttonClick();  // Stop
+    throw;
+  }
+  if (seen != WatchColor) return;
   if (Desktop().MouseButtonHeld()) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();

@@ -118,4 +118,5 @@ class TTimer : public TComponent {
   std::unique_ptr<TTimerPeer> peer_;
   bool enabled_;
   unsigned interval_;
+  bool ticking_ = false;
 };
