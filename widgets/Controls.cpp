@@ -148,11 +148,6 @@ void TTimer::Update() {
   }
 }
 
-// A tick never runs inside another: one that comes while the last one's handler still runs (it
-// waits in a dialog, or its error box waits for OK) is dropped.
 void TTimer::Timer() {
-  if (ticking_) return;
-  ticking_ = true;
   DispatchEvent(OnTimer);
-  ticking_ = false;
 }

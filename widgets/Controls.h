@@ -118,5 +118,4 @@ class TTimer : public TComponent {
   std::unique_ptr<TTimerPeer> peer_;
   bool enabled_;
   unsigned interval_;
-  bool ticking_ = false;
 };

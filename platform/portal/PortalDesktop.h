@@ -10,7 +10,7 @@
 struct TPortalOptions {
   TPortalTimeouts timeouts;
   // How long a new session's stream may take to bring its first picture.
-  std::chrono::milliseconds frameWait{3000};
+  std::chrono::milliseconds frameWait{5000};
 };
 
 // The desktop seen through the desktop portal (GNOME, KDE and others on Wayland): the screen

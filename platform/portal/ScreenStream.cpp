@@ -343,7 +343,9 @@ TScreenStream::TNewest::TNewest(TScreenStream& stream) : stream_(stream) {
   s.Lock();
   // What the compositor sent before this call may still wait in the stream's loop: let the
   // stream's thread take it in (it needs the lock for that) before the newest is read.
-  for (int round = 0; round < 100 && !s.ended && s.LoopHasWork(); ++round) {
+  // Bounded: a loop that stays busy (a compositor sending without pause) is not waited out.
+  const auto limit = TClock::now() + std::chrono::milliseconds(5);
+  while (!s.ended && s.LoopHasWork() && TClock::now() < limit) {
     s.Unlock();
     std::this_thread::sleep_for(std::chrono::microseconds(100));
     s.Lock();

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -255,38 +254,6 @@ TEST(QtTimerTest, TicksKeepThePeriodFromEnablingAndStartAFreshPeriodAfterARestar
   ASSERT_GT(ticks.size(), before);
   EXPECT_GE(ticks[before] - restarted, kInterval - kSlack);
   timer.SetEnabled(false);
-}
-
-// A tick whose handler waits in an event loop of its own (a dialog, its error box) for longer
-// than several periods: the ticks due meanwhile do not run inside it.
-TEST(QtTimerTest, NoTickRunsInsideAnother) {
-  TComponentDesc desc;
-  desc.Name = "Timer";
-  desc.Kind = TComponentKind::Timer;
-  desc.Enabled = false;
-  desc.Interval = 20;
-  TTimer timer(desc);
-  int running = 0;
-  int deepest = 0;
-  int ticks = 0;
-  timer.OnTimer = [&] {
-    ++ticks;
-    deepest = std::max(deepest, ++running);
-    if (ticks == 1) {
-      QEventLoop waiting;
-      QTimer::singleShot(200, &waiting, &QEventLoop::quit);
-      waiting.exec();
-    }
-    --running;
-  };
-  timer.SetEnabled(true);
-  QElapsedTimer clock;
-  clock.start();
-  while (ticks < 3 && clock.elapsed() < 10000)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  timer.SetEnabled(false);
-  EXPECT_GE(ticks, 3);
-  EXPECT_EQ(deepest, 1);
 }
 
 }  // namespace
