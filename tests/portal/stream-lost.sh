@@ -49,7 +49,7 @@ restart_portal() {
   wait "$portal_pid" 2>/dev/null || true
   /usr/libexec/xdg-desktop-portal >"$HOME/portal.log" 2>&1 &
   portal_pid=$!
-  started_pids+=($portal_pid)
+  started_pids+=("$portal_pid")
 }
 
 echo "the desktop portal restarts while the program watches"
