@@ -1,8 +1,7 @@
 // The desktop portal platform's cost on a real headless GNOME: the wall and CPU time of one
-// probe (a fresh frame asked for and read), and the CPU the process uses between probes at a
-// 1 second period, with the stream paused between probes (the program's choice) and with it
-// left running. Each mode opens its own session: the approval dialog must be answered (the
-// benchmark script answers it). Prints one line per measure.
+// probe (the newest picture of the running stream read), and the CPU the process uses between
+// probes at a 1 second period. The session's approval dialog must be answered (the benchmark
+// script answers it). Prints one line per measure.
 //   portal_bench PROBES SECONDS X Y
 #include <sys/resource.h>
 
@@ -24,10 +23,8 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void Measure(const char* name, TScreenStream::TMode mode, int probes, int seconds, TPoint at) {
-  TPortalOptions options;
-  options.streamMode = mode;
-  const auto desktop = CreatePortalDesktop(options);
+void Measure(const char* name, int probes, int seconds, TPoint at) {
+  const auto desktop = CreatePortalDesktop();
   desktop->GetScreenDC()->CopyPixel(at);  // opens the session (approval)
 
   QElapsedTimer wall;
@@ -61,9 +58,7 @@ int main(int argc, char** argv) {
   const int seconds = std::atoi(argv[2]);
   const TPoint at{std::atoi(argv[3]), std::atoi(argv[4])};
   try {
-    Measure("paused between probes", TScreenStream::TMode::PausedBetweenProbes, probes, seconds,
-            at);
-    Measure("always running", TScreenStream::TMode::AlwaysRunning, probes, seconds, at);
+    Measure("always running", probes, seconds, at);
   } catch (const EScreenError& error) {
     std::fprintf(stderr, "portal_bench: %s\n", error.what());
     return 1;

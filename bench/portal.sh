@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs portal_bench on a headless GNOME with the real portal, answering its two approval
-# dialogs, with a window of wev showing (frames keep their size; nothing on the screen moves).
-# Then, when given STALL_BENCH, the real form watching on the portal for SECONDS: the event
-# loop's stalls (one line "stall: {...}"), and the CPU that the program, PipeWire and the
-# compositor use meanwhile ("cpu while watching: ...").
+# Runs portal_bench on a headless GNOME with the real portal, answering its approval dialog,
+# with a window of wev showing (frames keep their size; nothing on the screen moves). Then, when
+# given STALL_BENCH, the real form watching on the portal for SECONDS: the event loop's stalls
+# (one line "stall: {...}"), and the CPU that the program, PipeWire and the compositor use
+# meanwhile ("cpu while watching: ...").
 # Usage (inside tests/portal/gnome-session.sh): portal.sh PATH/TO/portal_bench
 #   PATH/TO/gnome_screen PROBES SECONDS [PATH/TO/stall_bench]
 set -euo pipefail
@@ -14,9 +14,6 @@ start_wev
 "$bench" "$probes" "$seconds" 700 300 &
 pid=$!
 started_pids+=($pid)
-approve
-# the second mode's session opens once the first one is measured
-sleep $((seconds + 2))
 approve
 wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }
 

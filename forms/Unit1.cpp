@@ -166,7 +166,7 @@ void TForm1::Timer1Timer() {
   const std::optional<TPoint> lookedAt = std::exchange(pointerBefore_, std::nullopt);
   ArmPointerLookout();
   pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this, lookedAt](const TPixelRead& read) {
-    DispatchEvent([this, read, lookedAt] { ClickIfStillWatched(read.Colour(), lookedAt); });
+    DispatchEvent([this, read, lookedAt] { ClickIfStillWatched(read, lookedAt); });
   });
 }
 
@@ -174,9 +174,17 @@ void TForm1::Timer1Timer() {
 // bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
 // button down (a drag, a click of their own), moves the pointer (on its way to Stop, say) or has
 // the tray icon's menu open, the tick clicks nothing and leaves the mouse to them; the next tick
-// runs as usual.
-void TForm1::ClickIfStillWatched(TColorRef color, std::optional<TPoint> lookedAt) {
-  if ((color & 0x00FFFFFF) != WatchColor) return;
+// runs as usual. When the user refuses to share the screen (the desktop asked again), watching
+// stops and the error says why.
+void TForm1::ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt) {
+  TColorRef seen = 0;
+  try {
+    seen = read.Colour();
+  } catch (const EScreenRefused&) {
+    if (Watching) Start_buttonClick();  // Stop
+    throw;
+  }
+  if ((seen & 0x00FFFFFF) != WatchColor) return;
   if (CoolTrayIcon1->MenuOpen()) return;
   if (Desktop().MouseButtonHeld() || UserMovesThePointer(lookedAt)) return;
   Desktop().SetCursorPos(WatchPoint);

@@ -42,7 +42,7 @@ class TForm1 : public TForm {
   void CoolTrayIcon1DblClick();
 
  private:
-  void ClickIfStillWatched(TColorRef color, std::optional<TPoint> lookedAt);
+  void ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt);
   std::unique_ptr<TDesktop::TPendingRead> pendingCheck_;  // a tick's read still under way
 
   // Looks where the pointer is, shortly before the next tick.

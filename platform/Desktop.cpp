@@ -1,5 +1,8 @@
 #include "platform/Desktop.h"
 
+#include <exception>
+#include <optional>
+
 #include <utility>
 
 namespace {
@@ -19,10 +22,17 @@ void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
   Installed() = std::move(desktop);
 }
 
+// The screen is read at once; what keeps it from being read goes to `done` like any result, so
+// that the check sees every error of its read in one place.
 std::unique_ptr<TDesktop::TPendingRead> TDesktop::ReadPixel(TPoint at, TPixelDone done) {
-  const TPixelRead read(GetScreenDC()->CopyPixel(at));
+  std::optional<TPixelRead> read;
+  try {
+    read.emplace(GetScreenDC()->CopyPixel(at));
+  } catch (const EScreenError&) {
+    read.emplace(std::current_exception());
+  }
   const TPixelDone finish = std::move(done);
-  finish(read);
+  finish(*read);
   return nullptr;
 }
 

@@ -93,6 +93,13 @@ class EScreenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raised when the user refused the window system's request to share the screen (cancelled its
+// dialog): nothing can be read or clicked until the user asks again.
+class EScreenRefused : public EScreenError {
+ public:
+  using EScreenError::EScreenError;
+};
+
 // The desktop the program works on. The system's own unless another was installed first.
 TDesktop& Desktop();
 // Puts `desktop` in place of the current one (tests install a scripted one).

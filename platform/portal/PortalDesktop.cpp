@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "platform/PointText.h"
+#include "platform/portal/ScreenStream.h"
 #include "platform/portal/StreamGeometry.h"
 
 namespace {
@@ -23,31 +25,29 @@ class TPortalDesktop : public TDesktop {
       throw EScreenError(
           "Screen sharing is on now, but the pointer may have moved while the desktop asked "
           "for it, so nothing was captured: rest the mouse on the point and press Enter again");
-    TakeFreshFrame(what);
-    const std::optional<TPoint> cursor = stream_->CursorPixel();
-    stream_->Rest();
+    const std::optional<TPoint> cursor =
+        Look(what, [](const TScreenStream::TNewest& newest) { return newest.CursorPixel(); });
     if (!cursor) throw EScreenError(what + ": the cursor is not on the shared monitor");
     return ScreenPointOf(Area(), *cursor);
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override;
 
-  // Reads the pixel at `at` from a frame painted after this call began.
-  TColorRef ReadPixel(TPoint at) {
+  // Reads the pixel at `at` from the newest picture of the running stream: the screen as it is
+  // now, up to the frame the compositor takes to paint a change and send it (see TScreenStream).
+  TColorRef PixelAt(TPoint at) {
     const std::string what = CannotReadPixelText(at);
     Ready(what);
     const std::optional<TPoint> pixel = FramePixelOf(Area(), at);
     if (!pixel) throw EScreenError(what + ": the point is not on the shared monitor");
-    TakeFreshFrame(what);
-    const std::optional<TFrameView> frame = stream_->Frame();
-    if (!frame || pixel->X >= frame->width || pixel->Y >= frame->height)
-      throw EScreenError(what + ": the point is not on the shared monitor");
-    return FramePixel(*frame, pixel->X, pixel->Y);
-  }
-
-  // Lets the stream rest until the next probe.
-  void EndProbe() {
-    if (stream_) stream_->Rest();
+    const std::optional<TColorRef> color =
+        Look(what, [&](const TScreenStream::TNewest& newest) -> std::optional<TColorRef> {
+          const TFrameView& frame = newest.Frame();
+          if (pixel->X >= frame.width || pixel->Y >= frame.height) return std::nullopt;
+          return FramePixel(frame, pixel->X, pixel->Y);
+        });
+    if (!color) throw EScreenError(what + ": the point is not on the shared monitor");
+    return *color;
   }
 
   void SetCursorPos(TPoint at) override {
@@ -73,7 +73,7 @@ class TPortalDesktop : public TDesktop {
     if (opening_) throw EScreenError(what + ": the desktop portal still waits for an answer");
     if (session_ && (session_->Closed() || stream_->Ended())) {
       const std::string reason =
-          session_->Closed() ? "the screen sharing session was closed" : stream_->EndReason();
+          session_->Closed() ? session_->ClosedReason() : stream_->EndReason();
       Drop();
       throw EScreenError(what + ": " + reason);
     }
@@ -82,8 +82,12 @@ class TPortalDesktop : public TDesktop {
     try {
       auto session = std::make_unique<TPortalSession>(options_.timeouts);
       stream_ = std::make_unique<TScreenStream>(session->OpenPipeWireRemote(), session->Node(),
-                                                options_.streamMode);
+                                                options_.frameWait);
       session_ = std::move(session);
+    } catch (const EScreenRefused& error) {
+      opening_ = false;
+      Drop();
+      throw EScreenRefused(what + ": " + error.what());
     } catch (const EScreenError& error) {
       opening_ = false;
       Drop();
@@ -92,22 +96,27 @@ class TPortalDesktop : public TDesktop {
     opening_ = false;
   }
 
-  void TakeFreshFrame(const std::string& what) {
+  // Runs `read` on the stream's newest picture. A stream that ended is not read again: the
+  // next call opens a new session.
+  template <typename TRead>
+  std::invoke_result_t<TRead, const TScreenStream::TNewest&> Look(const std::string& what,
+                                                                  TRead read) {
     try {
-      stream_->TakeFreshFrame(options_.frameWait);
+      return read(stream_->Newest());
     } catch (const EScreenError& error) {
-      // A stream that ended or gives no picture when asked is not read again: the next call
-      // opens a new session.
       Drop();
       throw EScreenError(what + ": " + error.what());
     }
   }
 
+  // Sends input through the session. A refusal means the session is no more (the portal
+  // restarted, or closed it): it is dropped, and the next call asks for a new one.
   template <typename TSend>
   void Inject(const std::string& what, TSend send) {
     try {
       send();
     } catch (const EScreenError& error) {
+      Drop();
       throw EScreenError(what + ": " + error.what());
     }
   }
@@ -139,8 +148,7 @@ class TPortalDesktop : public TDesktop {
 class TPortalScreenDC : public TScreenDC {
  public:
   explicit TPortalScreenDC(TPortalDesktop& desktop) : desktop_(desktop) {}
-  ~TPortalScreenDC() override { desktop_.EndProbe(); }
-  TColorRef CopyPixel(TPoint at) override { return desktop_.ReadPixel(at); }
+  TColorRef CopyPixel(TPoint at) override { return desktop_.PixelAt(at); }
 
  private:
   TPortalDesktop& desktop_;

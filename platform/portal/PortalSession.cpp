@@ -24,6 +24,8 @@ const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesk
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
 constexpr uint kPointer = 2;         // device type
 constexpr uint kMonitor = 1;         // source type
@@ -137,6 +139,15 @@ class TRequester {
       Bus().call(QDBusMessage::createMethodCall(kService, given.isEmpty() ? path : given, kRequest,
                                                 QStringLiteral("Close")),
                  QDBus::NoBlock);
+      if (signals_.portalGone)
+        throw EScreenError("the desktop portal ended while it was asked to " + Text(method));
+      if (signals_.closed)
+        throw EScreenError("the desktop portal closed the session while it was asked to " +
+                           Text(method));
+      if (method == QStringLiteral("Start"))
+        throw EScreenError("the desktop's screen sharing dialog was not answered within " +
+                           std::to_string(wait.count() / 1000) +
+                           " s; it was closed, and the next try asks again");
       throw EScreenError("the desktop portal did not answer " + Text(method) + " in time");
     }
     return TAnswer{signals_.response, signals_.results};
@@ -162,7 +173,7 @@ class TRequester {
 
 void NeedGranted(const TAnswer& answer, const char* step) {
   if (answer.response == 1)
-    throw EScreenError("the request to share the screen was cancelled or refused");
+    throw EScreenRefused("the request to share the screen was cancelled or refused");
   if (answer.response != 0)
     throw EScreenError(std::string("the desktop portal ended the request at ") + step);
 }
@@ -189,6 +200,8 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
   const QString session = QString::fromStdString(handle_);
   Bus().connect(kService, session, kSession, QStringLiteral("Closed"), signals_.get(),
                 SLOT(Closed()));
+  Bus().connect(kBus, kBusPath, kBus, QStringLiteral("NameOwnerChanged"), {kService}, QString(),
+                signals_.get(), SLOT(OwnerChanged(QString, QString, QString)));
   const QDBusObjectPath sessionPath(session);
 
   try {
@@ -222,7 +235,9 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
                                         {sessionPath, QString()}, {}, timeouts_.approval);
     NeedGranted(started, "Start");
     if ((started.results.value(QStringLiteral("devices")).toUInt() & kPointer) == 0)
-      throw EScreenError("control of the pointer was not allowed");
+      throw EScreenError(
+          "control of the pointer was not allowed: turn on \"Allow remote interaction\" in the "
+          "desktop's screen sharing dialog before sharing");
     if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_, size_))
       throw EScreenError("no monitor was shared");
     const QString token = started.results.value(QStringLiteral("restore_token")).toString();
@@ -244,6 +259,8 @@ TPortalSession::~TPortalSession() {
   const QString session = QString::fromStdString(handle_);
   Bus().disconnect(kService, session, kSession, QStringLiteral("Closed"), signals_.get(),
                    SLOT(Closed()));
+  Bus().disconnect(kBus, kBusPath, kBus, QStringLiteral("NameOwnerChanged"), {kService}, QString(),
+                   signals_.get(), SLOT(OwnerChanged(QString, QString, QString)));
   if (!signals_->closed)
     Bus().call(QDBusMessage::createMethodCall(kService, session, kSession, QStringLiteral("Close")),
                QDBus::NoBlock);
@@ -266,6 +283,11 @@ int TPortalSession::OpenPipeWireRemote() {
 
 bool TPortalSession::Closed() const {
   return signals_->closed;
+}
+
+std::string TPortalSession::ClosedReason() const {
+  return signals_->portalGone ? "the desktop portal ended or restarted"
+                              : "the screen sharing session was closed";
 }
 
 void TPortalSession::MovePointer(TStreamPoint at) {

@@ -19,8 +19,9 @@ struct TPortalTimeouts {
 // One remote-desktop session of the desktop portal (org.freedesktop.portal.RemoteDesktop with
 // ScreenCast): pointer control and one monitor, the cursor sent as metadata. Created open:
 // the constructor asks the user's approval (or the portal restores an earlier one) and waits
-// for the answer in a local event loop that lets no user input through. Throws EScreenError
-// with the reason when the portal is missing, the user refuses or the portal does not answer.
+// for the answer in a local event loop that lets no user input through. Throws EScreenRefused
+// when the user cancels the dialog, EScreenError with the reason when the portal is missing,
+// refuses, or nobody answers.
 class TPortalSession {
  public:
   explicit TPortalSession(TPortalTimeouts timeouts = {});
@@ -35,8 +36,10 @@ class TPortalSession {
   TPoint Size() const { return size_; }
   // A new connection to the portal's PipeWire, owned by the caller. Throws EScreenError.
   int OpenPipeWireRemote();
-  // Whether the portal has closed the session (the user or the compositor ended it).
+  // Whether the session is over: the portal closed it (the user or the compositor ended it) or
+  // left the bus (it ended or restarted); and why, in the program's words.
   bool Closed() const;
+  std::string ClosedReason() const;
   // Moves the pointer to `at` of the monitor's stream. Throws EScreenError with the reason.
   void MovePointer(TStreamPoint at);
   // Presses or releases the left button. Throws EScreenError with the reason.

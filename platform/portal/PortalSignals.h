@@ -15,6 +15,8 @@ class TPortalSignals : public QObject {
   uint response = 2;
   QVariantMap results;
   bool closed = false;  // the portal closed the session
+  bool portalGone =
+      false;  // the portal left the bus (it ended or restarted) and the session with it
   QEventLoop* waiting = nullptr;
 
  public Q_SLOTS:
@@ -27,5 +29,12 @@ class TPortalSignals : public QObject {
   void Closed() {
     closed = true;
     if (waiting != nullptr) waiting->quit();
+  }
+  // The bus's NameOwnerChanged for the portal's name: whatever its new owner, the sessions of
+  // the old one are gone.
+  void OwnerChanged(const QString&, const QString& before, const QString&) {
+    if (before.isEmpty()) return;
+    portalGone = true;
+    Closed();
   }
 };

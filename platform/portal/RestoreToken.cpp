@@ -1,14 +1,19 @@
 #include "platform/portal/RestoreToken.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
+
+// A token is a few dozen characters; a file larger than this is not one.
+constexpr ssize_t kMaxTokenFile = 4096;
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
@@ -34,9 +39,26 @@ std::string RestoreTokenPath() {
 std::string LoadRestoreToken() {
   const std::string path = RestoreTokenPath();
   if (path.empty()) return {};
-  std::ifstream file(path);
-  std::string token;
-  std::getline(file, token);
+  // Whatever lies in the token's place is read only when it is a small regular file: a FIFO or
+  // a device would block the program, a huge file would fill its memory. Opened without
+  // blocking and without following a final symbolic link, then looked at through that opening.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct TClose {
+    int fd;
+    ~TClose() { close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxTokenFile) return {};
+  char text[kMaxTokenFile + 1];
+  ssize_t size = 0;
+  for (ssize_t got = 1; got > 0 && size <= kMaxTokenFile; size += got) {
+    got = read(fd, text + size, sizeof(text) - static_cast<std::size_t>(size));
+    if (got < 0) return {};
+  }
+  if (size > kMaxTokenFile) return {};  // it grew while being read
+  std::string token(text, static_cast<std::size_t>(size));
+  token.erase(std::min(token.find('\n'), token.size()));
   return token;
 }
 
@@ -49,14 +71,19 @@ void SaveRestoreToken(const std::string& token) {
     return;
   }
   std::filesystem::create_directories(path.parent_path(), error);
-  const std::filesystem::path temporary = path.string() + ".new";
-  {
-    std::ofstream file(temporary, std::ios::trunc);
-    file << token << '\n';
-    if (!file.flush()) {
-      std::filesystem::remove(temporary, error);
-      return;
-    }
+  // Written beside it and renamed into its place, which replaces whatever was there (a FIFO, a
+  // huge file). Made afresh, readable by the user alone.
+  const std::string temporary = path.string() + ".new";
+  std::filesystem::remove(temporary, error);
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string line = token + '\n';
+  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  if (close(fd) != 0 || !written) {
+    std::filesystem::remove(temporary, error);
+    return;
   }
   std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
 }

@@ -2,6 +2,8 @@
 
 #include <linux/dma-buf.h>
 #include <pipewire/pipewire.h>
+#include <pipewire/thread-loop.h>
+#include <poll.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/utils/result.h>
@@ -9,10 +11,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/Desktop.h"
 
@@ -33,8 +35,7 @@ constexpr int CursorMetaSize(int w, int h) {
 }  // namespace
 
 struct TScreenStream::TImpl {
-  TMode mode;
-  pw_loop* loop = nullptr;
+  pw_thread_loop* thread = nullptr;
   pw_context* context = nullptr;
   pw_core* core = nullptr;
   pw_stream* stream = nullptr;
@@ -43,6 +44,7 @@ struct TScreenStream::TImpl {
   pw_core_events coreEvents{};
   pw_stream_events streamEvents{};
 
+  // Everything below is the stream thread's, read by others only under the thread's lock.
   const TPixelLayout* layout = nullptr;
   int width = 0;
   int height = 0;
@@ -55,23 +57,23 @@ struct TScreenStream::TImpl {
     int fd = -1;
   };
 
-  pw_buffer* held = nullptr;  // the buffer of the current frame, given back for a newer one
+  pw_buffer* held = nullptr;  // the buffer of the newest picture, given back for a newer one
   TMapping heldMapping;
   std::optional<TFrameView> frame;
   std::optional<TPoint> cursor;
+  std::uint64_t sequence = 0;  // pictures taken so far
+  TClock::time_point arrived;
 
-  bool takeFrames = true;  // false while frames from before a probe are thrown away
-  bool freshArrived = false;
   bool ended = false;
   std::string endReason;
-  std::unique_ptr<QSocketNotifier> notifier;
 
-  explicit TImpl(TMode m) : mode(m) {}
+  TImpl() = default;
   TImpl(const TImpl&) = delete;
   TImpl& operator=(const TImpl&) = delete;
-  // Gives everything back, also when the stream's constructor failed half-way.
+  // Stops the thread first, then gives everything back, also when the stream's constructor
+  // failed half-way.
   ~TImpl() {
-    notifier.reset();
+    if (thread != nullptr) pw_thread_loop_stop(thread);
     if (stream != nullptr) {
       GiveBack();
       pw_stream_disconnect(stream);
@@ -79,32 +81,23 @@ struct TScreenStream::TImpl {
     }
     if (core != nullptr) pw_core_disconnect(core);
     if (context != nullptr) pw_context_destroy(context);
-    if (loop != nullptr) pw_loop_destroy(loop);
+    if (thread != nullptr) pw_thread_loop_destroy(thread);
   }
+
+  void Lock() { pw_thread_loop_lock(thread); }
+  void Unlock() { pw_thread_loop_unlock(thread); }
 
   void End(std::string reason) {
     if (ended) return;
     ended = true;
     endReason = std::move(reason);
+    pw_thread_loop_signal(thread, false);
   }
 
-  // Runs the stream's loop for at most `timeout` milliseconds (0: only what is ready now).
-  void Iterate(int timeout) {
-    pw_loop_enter(loop);
-    pw_loop_iterate(loop, timeout);
-    pw_loop_leave(loop);
-  }
-
-  // Runs the loop until `done` holds, the stream ends or `deadline` passes.
-  template <typename TDone>
-  bool RunUntil(TClock::time_point deadline, TDone done) {
-    while (!done() && !ended) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-      if (left.count() <= 0) return done();
-      Iterate(static_cast<int>(left.count()) + 1);
-    }
-    return done();
+  // Whether the stream's loop has something to handle that its thread has not yet taken in.
+  bool LoopHasWork() const {
+    pollfd ready{pw_loop_get_fd(pw_thread_loop_get_loop(thread)), POLLIN, 0};
+    return poll(&ready, 1, 0) > 0;
   }
 
   static void Unmap(TMapping& mapping) {
@@ -160,18 +153,18 @@ struct TScreenStream::TImpl {
   void ReadCursor(pw_buffer* buffer) {
     auto* meta = static_cast<spa_meta_cursor*>(
         spa_buffer_find_meta_data(buffer->buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-    if (meta == nullptr || !spa_meta_cursor_is_valid(meta)) return;
+    if (meta == nullptr) return;
+    if (!spa_meta_cursor_is_valid(meta)) {  // the compositor says the cursor left the monitor
+      cursor.reset();
+      return;
+    }
     cursor = TPoint{meta->position.x, meta->position.y};
     if (cursor->X < 0 || cursor->Y < 0 || cursor->X >= width || cursor->Y >= height) cursor.reset();
   }
 
-  // Keeps the newest whole frame and gives every other buffer straight back.
+  // Keeps the newest whole picture and gives every other buffer straight back.
   void Process() {
     while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream)) {
-      if (!takeFrames) {
-        pw_stream_queue_buffer(stream, buffer);
-        continue;
-      }
       ReadCursor(buffer);
       TMapping mapping;
       const std::optional<TFrameView> view = ViewOf(buffer, mapping);
@@ -184,8 +177,10 @@ struct TScreenStream::TImpl {
       held = buffer;
       heldMapping = mapping;
       frame = view;
-      freshArrived = true;
+      ++sequence;
+      arrived = TClock::now();
     }
+    pw_thread_loop_signal(thread, false);
   }
 
   void FormatChanged(const spa_pod* param) {
@@ -224,12 +219,13 @@ struct TScreenStream::TImpl {
   }
 };
 
-TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
-    : impl_(std::make_unique<TImpl>(mode)) {
+TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::milliseconds firstPicture)
+    : impl_(std::make_unique<TImpl>()) {
   InitPipeWire();
   TImpl& s = *impl_;
-  s.loop = pw_loop_new(nullptr);
-  if (s.loop != nullptr) s.context = pw_context_new(s.loop, nullptr, 0);
+  s.thread = pw_thread_loop_new("kolorwart-screen", nullptr);
+  if (s.thread != nullptr)
+    s.context = pw_context_new(pw_thread_loop_get_loop(s.thread), nullptr, 0);
   if (s.context == nullptr) {
     close(fd);
     throw EScreenError("Cannot read the screen: PipeWire cannot be set up");
@@ -296,66 +292,77 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, TMode mode)
   if (pw_stream_connect(s.stream, PW_DIRECTION_INPUT, node, flags, params, 1) < 0)
     throw EScreenError("Cannot read the screen: the portal's stream cannot be joined");
 
-  s.takeFrames = mode == TMode::AlwaysRunning;
-  if (!s.RunUntil(TClock::now() + std::chrono::seconds(5), [&s] { return s.negotiated; }))
-    throw EScreenError("Cannot read the screen: " +
-                       (s.ended ? s.endReason : std::string("the screen stream did not start")));
-  if (mode == TMode::PausedBetweenProbes) {
-    pw_stream_set_active(s.stream, false);
-    s.Iterate(0);
-  } else {
-    s.notifier = std::make_unique<QSocketNotifier>(pw_loop_get_fd(s.loop), QSocketNotifier::Read);
-    QObject::connect(s.notifier.get(), &QSocketNotifier::activated, [&s] { s.Iterate(0); });
+  if (pw_thread_loop_start(s.thread) < 0)
+    throw EScreenError("Cannot read the screen: the screen stream's thread cannot start");
+
+  s.Lock();
+  timespec deadline{};
+  pw_thread_loop_get_time(
+      s.thread, &deadline,
+      std::chrono::duration_cast<std::chrono::nanoseconds>(firstPicture).count());
+  while (!s.frame && !s.ended && pw_thread_loop_timed_wait_full(s.thread, &deadline) == 0) {
   }
+  const bool started = s.frame.has_value();
+  const std::string reason =
+      s.ended        ? s.endReason
+      : s.negotiated ? std::string(
+                           "the shared screen sent no picture in time: the compositor has not "
+                           "painted the monitor for the stream")
+                     : std::string("the screen stream did not start");
+  s.Unlock();
+  if (!started) throw EScreenError("Cannot read the screen: " + reason);
 }
 
 TScreenStream::~TScreenStream() = default;
 
-void TScreenStream::TakeFreshFrame(std::chrono::milliseconds timeout) {
-  TImpl& s = *impl_;
-  const auto deadline = TClock::now() + timeout;
-  if (s.mode == TMode::PausedBetweenProbes) {
-    // Frames already sent were painted before this call: throw them away, then ask for more.
-    s.takeFrames = false;
-    s.Iterate(0);
-    s.takeFrames = true;
-    s.freshArrived = false;
-    if (!s.ended) pw_stream_set_active(s.stream, true);
-    s.RunUntil(deadline, [&s] { return s.freshArrived; });
-  } else {
-    // Only for comparison: the newest frame sent, which may be older than the last change.
-    s.Iterate(0);
-    s.freshArrived = s.RunUntil(deadline, [&s] { return s.frame.has_value(); });
+TScreenStream::TNewest::TNewest(TScreenStream& stream) : stream_(stream) {
+  TImpl& s = *stream.impl_;
+  s.Lock();
+  // What the compositor sent before this call may still wait in the stream's loop: let the
+  // stream's thread take it in (it needs the lock for that) before the newest is read.
+  // Bounded: a loop that stays busy (a compositor sending without pause) is not waited out.
+  const auto limit = TClock::now() + std::chrono::milliseconds(5);
+  while (!s.ended && s.LoopHasWork() && TClock::now() < limit) {
+    s.Unlock();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    s.Lock();
   }
-  if (s.ended) throw EScreenError(s.endReason);
-  if (!s.freshArrived)
-    throw EScreenError(
-        "the shared screen sent no picture in time: the screen sharing has ended or stalled");
+  if (s.ended || !s.frame) {
+    const std::string reason = s.ended ? s.endReason : std::string("the screen stream stopped");
+    s.Unlock();
+    throw EScreenError(reason);
+  }
+  frame_ = *s.frame;
+  cursor_ = s.cursor;
+  sequence_ = s.sequence;
+  arrived_ = s.arrived;
 }
 
-std::optional<TFrameView> TScreenStream::Frame() const {
-  return impl_->frame;
+TScreenStream::TNewest::~TNewest() {
+  stream_.impl_->Unlock();
+}
+
+TScreenStream::TNewest TScreenStream::Newest() {
+  return TNewest(*this);
 }
 
 TPoint TScreenStream::FrameSize() const {
-  return TPoint{impl_->width, impl_->height};
-}
-
-std::optional<TPoint> TScreenStream::CursorPixel() const {
-  return impl_->cursor;
+  impl_->Lock();
+  const TPoint size{impl_->width, impl_->height};
+  impl_->Unlock();
+  return size;
 }
 
 bool TScreenStream::Ended() const {
-  return impl_->ended;
+  impl_->Lock();
+  const bool ended = impl_->ended;
+  impl_->Unlock();
+  return ended;
 }
 
 std::string TScreenStream::EndReason() const {
-  return impl_->endReason;
-}
-
-void TScreenStream::Rest() {
-  TImpl& s = *impl_;
-  if (s.mode != TMode::PausedBetweenProbes || s.ended) return;
-  pw_stream_set_active(s.stream, false);
-  s.Iterate(0);
+  impl_->Lock();
+  std::string reason = impl_->endReason;
+  impl_->Unlock();
+  return reason;
 }

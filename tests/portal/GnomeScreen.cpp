@@ -1,5 +1,6 @@
 // What the headless GNOME session's monitor shows, read through mutter's own screen cast (which
-// asks no approval), for the tests to check the screen and find windows on it.
+// asks no approval), for the tests to check the screen and find windows on it. The monitor is the
+// primary one, or the one GNOME_SCREEN_MONITOR names (its connector, such as Meta-1).
 //   gnome_screen pixel X Y                   prints the pixel's colour as rrggbb
 //   gnome_screen wait X Y RRGGBB SECONDS     waits until the pixel shows that colour
 //   gnome_screen find RRGGBB                 prints "X Y W H", the box around that colour
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
                               .path();
   const QString stream = Call(session, QStringLiteral("org.gnome.Mutter.ScreenCast.Session"),
                               QStringLiteral("RecordMonitor"),
-                              {QString(), QVariantMap{{QStringLiteral("cursor-mode"), 0u}}})
+                              {qEnvironmentVariable("GNOME_SCREEN_MONITOR"),
+                               QVariantMap{{QStringLiteral("cursor-mode"), 0u}}})
                              .arguments()
                              .value(0)
                              .value<QDBusObjectPath>()
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    TScreenStream screen(PipeWireSocket(), waiter.node);
+    TScreenStream screen(PipeWireSocket(), waiter.node, std::chrono::milliseconds(5000));
     const QString what = args[1];
     if (what == "pixel" || what == "wait") {
       const int x = args[2].toInt();
@@ -115,17 +117,15 @@ int main(int argc, char** argv) {
                             std::chrono::seconds(what == "wait" ? args.value(5).toInt() : 0);
       std::string seen;
       do {
-        screen.TakeFreshFrame(std::chrono::milliseconds(2000));
-        seen = Hex(FramePixel(*screen.Frame(), x, y));
-        screen.Rest();
+        seen = Hex(FramePixel(screen.Newest().Frame(), x, y));
         if (what == "pixel" || seen == args[4].toStdString()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       } while (std::chrono::steady_clock::now() < deadline);
       std::printf("%s\n", seen.c_str());
       status = what == "pixel" || seen == args[4].toStdString() ? 0 : 1;
     } else if (what == "shot") {
-      screen.TakeFreshFrame(std::chrono::milliseconds(2000));
-      const TFrameView frame = *screen.Frame();
+      const TScreenStream::TNewest newest = screen.Newest();
+      const TFrameView& frame = newest.Frame();
       FILE* file = std::fopen(args[2].toLocal8Bit().constData(), "wb");
       if (file == nullptr) return 2;
       std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
@@ -139,16 +139,16 @@ int main(int argc, char** argv) {
         }
       std::fclose(file);
     } else if (what == "sum") {
-      screen.TakeFreshFrame(std::chrono::milliseconds(2000));
-      const TFrameView frame = *screen.Frame();
+      const TScreenStream::TNewest newest = screen.Newest();
+      const TFrameView& frame = newest.Frame();
       unsigned long long sum = 0;
       for (int y = args[3].toInt(); y < args[3].toInt() + args[5].toInt(); ++y)
         for (int x = args[2].toInt(); x < args[2].toInt() + args[4].toInt(); ++x)
           sum = sum * 1099511628211ull + FramePixel(frame, x, y);
       std::printf("%llx\n", sum);
     } else if (what == "find") {
-      screen.TakeFreshFrame(std::chrono::milliseconds(2000));
-      const TFrameView frame = *screen.Frame();
+      const TScreenStream::TNewest newest = screen.Newest();
+      const TFrameView& frame = newest.Frame();
       const unsigned rgb = args[2].toUInt(nullptr, 16);
       const TColorRef wanted = RGB(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff);
       int left = frame.width, top = frame.height, right = -1, bottom = -1;

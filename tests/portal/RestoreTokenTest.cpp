@@ -1,5 +1,7 @@
-// Where the portal's restore token is kept between runs, and that it comes back as it was left.
+// Where the portal's restore token is kept between runs, that it comes back as it was left, and
+// that whatever else lies in its place is ignored without blocking or filling the memory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,46 @@ TEST_F(RestoreToken, ComesBackAsSavedAndGoesWhenEmptied) {
   SaveRestoreToken("");
   EXPECT_FALSE(std::filesystem::exists(RestoreTokenPath()));
   EXPECT_EQ(LoadRestoreToken(), "");
+}
+
+TEST_F(RestoreToken, IsKeptForTheUserAlone) {
+  unsetenv("XDG_STATE_HOME");
+  SaveRestoreToken("mine");
+  struct stat info {};
+  ASSERT_EQ(stat(RestoreTokenPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Something else in the token's place reads as no token, at once (a FIFO nobody writes to would
+// block an ordinary open for good), and a new token then takes its place.
+TEST_F(RestoreToken, AnythingButASmallFileInItsPlaceIsNoToken) {
+  unsetenv("XDG_STATE_HOME");
+  const std::filesystem::path path = RestoreTokenPath();
+  struct TCase {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+  };
+  const TCase cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a 10 MB file of one line",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << std::string(10 << 20, 'x') << '\n';
+       }},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"a link to a token",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p.string() + ".elsewhere") << "linked\n";
+         std::filesystem::create_symlink(p.string() + ".elsewhere", p);
+       }},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove_all(path.parent_path());
+    std::filesystem::create_directories(path.parent_path());
+    c.make(path);
+    EXPECT_EQ(LoadRestoreToken(), "") << c.what;
+    SaveRestoreToken("new");
+    EXPECT_EQ(LoadRestoreToken(), c.what == std::string("a folder") ? "" : "new") << c.what;
+  }
 }
 
 }  // namespace

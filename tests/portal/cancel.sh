@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end on headless GNOME: the user cancels the portal's approval dialog. The capture ends
 # in the error box, nothing is captured, and the program stays idle: after OK, the next capture
-# asks again.
+# asks again. Shared without "Allow remote interaction", the error says to turn it on.
 # Usage (inside gnome-session.sh): cancel.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
 set -euo pipefail
 # shellcheck source=tests/portal/lib.sh
@@ -22,4 +22,15 @@ press_ok
 input move:90,88 click move:600,700 key:Return
 refuse
 wait_until 5 refusals 2 || fail "the second capture did not ask again"
+wait_until 5 error_box_shown || fail "no error box after the second refusal"
+press_ok
+
+echo "the user shares the screen but leaves \"Allow remote interaction\" off: the error says to turn it on"
+input move:90,88 click move:600,700 key:Return
+wait_for_dialog || fail "no approval dialog came"
+input "move:$share" click
+wait_until 10 grep -q 'CursorPos: .*turn on "Allow remote interaction"' "$log" ||
+  fail "no error saying to turn on \"Allow remote interaction\""
+wait_until 5 error_box_shown || fail "no error box"
+[ ! -e "$dump" ] || fail "something was captured"
 echo "PASS"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end on headless GNOME through the real desktop portal: the first capture asks the
 # user's approval (given in the portal's own dialog), a capture on wev takes its colour, and
-# the watch then clicks wev at the point once per period with the left button. A restore token
-# kept from an earlier run is offered to the portal (this portal, 1.16, keeps no approval of a
-# remote-desktop session, so it asks again all the same).
+# the watch then clicks wev at the point once per period with the left button. Other programs'
+# screen casts start and run meanwhile, while the program is idle and while it watches. A
+# restore token kept from an earlier run is offered to the portal (this portal, 1.16, keeps no
+# approval of a remote-desktop session, so it asks again all the same).
 # Usage (inside gnome-session.sh): capture-watch.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
 set -euo pipefail
 # shellcheck source=tests/portal/lib.sh
@@ -17,10 +18,14 @@ started_pids+=($!)
 
 start_wev
 start_program
-echo "capture on wev after approving the session, set 1 second and press Start"
-capture_and_watch
-sleep 0.5
-[ "$(presses)" = 0 ] || fail "a click came before one full period had passed"
+echo "capture on wev after approving the session"
+first_capture
+echo "another screen cast starts and brings pictures while the program holds its session idle"
+another_cast_works || fail "another screen cast got no picture while the program was idle"
+another_cast_works || fail "a second screen cast got no picture while the program was idle"
+capture_on_wev
+echo "set 1 second and press Start"
+start_watching
 grep -q 'string "kolorwart-kept-token"' "$HOME/select.log" || fail "the kept token was not offered"
 grep -A1 'string "persist_mode"' "$HOME/select.log" | grep -q 'uint32 2' ||
   fail "no persist_mode 2 asked for"
@@ -38,5 +43,10 @@ done
 [ "$(grep -c 'button: 272 (left), state: 0 (released)' "$events")" -ge 2 ] || fail "no releases"
 where=$(grep -B3 'state: 1 (pressed)' "$events" | grep -o 'x, y: [0-9.]*, [0-9.]*' | sort -u)
 [ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
+echo "another screen cast starts and brings pictures while the program watches"
+clicks=$(presses)
+another_cast_works || fail "another screen cast got no picture while the program watched"
+wait_for_presses $((clicks + 1)) 5 || fail "no click after the other screen cast"
 ! grep -q ': Cannot' "$log" || fail "the program raised errors"
+! grep -q 'No such signal' "$log" || fail "Qt warned at start: $(grep 'No such signal' "$log")"
 echo "PASS"

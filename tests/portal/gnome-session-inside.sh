@@ -34,7 +34,9 @@ wait_for() {  # wait_for SECONDS COMMAND...
 pipewire >"$logs/pipewire.log" 2>&1 & pids+=($!)
 wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "pipewire did not start" >&2; exit 1; }
 wireplumber >"$logs/wireplumber.log" 2>&1 & pids+=($!)
-mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 >"$logs/mutter.log" 2>&1 & pids+=($!)
+monitors=()
+for ((i = 0; i < ${GNOME_MONITORS:-1}; i++)); do monitors+=(--virtual-monitor 1280x1024); done
+mutter --headless --wayland --no-x11 "${monitors[@]}" >"$logs/mutter.log" 2>&1 & pids+=($!)
 wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-0" || { echo "mutter did not start" >&2; cat "$logs/mutter.log" >&2; exit 1; }
 export WAYLAND_DISPLAY=wayland-0
 # Started by the bus, the GNOME backend would lack WAYLAND_DISPLAY and end at once, and the
@@ -44,6 +46,7 @@ export KOLORWART_PORTAL_BACKEND_PID=$!
 wait_for 20 has_name org.freedesktop.impl.portal.desktop.gnome ||
   { echo "the portal's GNOME backend did not start" >&2; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)
+export KOLORWART_PORTAL_PID=$!
 wait_for 20 has_name org.freedesktop.portal.Desktop ||
   { echo "the desktop portal did not start" >&2; exit 1; }
 export KOLORWART_SESSION_LOGS=$logs

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A headless GNOME session for the tests: mutter on Wayland with one 1280x1024 monitor, PipeWire
+# A headless GNOME session for the tests: mutter on Wayland with one 1280x1024 monitor (or
+# GNOME_MONITORS of them, side by side), PipeWire
 # with WirePlumber, and the desktop portal with its GNOME backend, all on a bus of their own and
 # run as an unprivileged user (mutter and PipeWire want no root).
 #   gnome-session.sh COMMAND...     (as root)
@@ -41,4 +42,5 @@ chmod 755 "$top"
 chown "$user" "$top/run" "$top/home"
 here=$(cd "$(dirname "$0")" && pwd)
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
+  GNOME_MONITORS="${GNOME_MONITORS:-1}" \
   dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@"

@@ -1,9 +1,9 @@
 # Drives the headless GNOME session's pointer and keyboard through mutter's own remote-desktop
 # interface, which asks no approval: how the tests play the user.
 #   python3 gnome_input.py STEP...
-# STEP: move:X,Y (pointer pushed to the top-left corner, then moved by X,Y), click (left press
-# and release), key:NAME[+NAME] (Return, Tab, Escape, ctrl, one character, or a keysym in
-# hex), wait:SECONDS.
+# STEP: move:X,Y (pointer pushed to the top-left corner of the monitor it is on, then moved by
+# X,Y), click (left press and release), key:NAME[+NAME] (Return, Tab, Escape, ctrl, one
+# character, or a keysym in hex), wait:SECONDS.
 import sys
 import time
 

@@ -25,17 +25,24 @@ fail() {
 # input STEP...: the user's pointer and keyboard (see gnome_input.py).
 input() { python3 "$here/gnome_input.py" "$@"; }
 
-# The approval dialog of the portal, centred on the 1280x1024 monitor: its Share button, its
-# Cancel button and its switch "Allow remote interaction" (which starts off).
-# While it shows, the point 640,600 (on the blue desktop otherwise) is white.
-share=853,385 cancel=430,385 interaction=830,584
+# The approval dialog of the portal, centred on the first 1280x1024 monitor: its Share button,
+# its Cancel button and its switch "Allow remote interaction" (which starts off). While it
+# shows, the point 818,372 (on the blue desktop otherwise) has the Share button's blue. With two
+# monitors, it lists both (the first ticked) and the switch lies lower.
+share=853,385 cancel=430,385 share_blue=3584e4
+if [ "${GNOME_MONITORS:-1}" = 2 ]; then
+  interaction=830,638 second_monitor_row=470,553
+else
+  interaction=830,584
+fi
 
 # wait_for_dialog: waits until the approval dialog shows.
-wait_for_dialog() { "$screen" wait 640 600 ffffff 20 >/dev/null; }
-# approve: the user allows the screen and the pointer in the dialog.
+wait_for_dialog() { "$screen" wait 818 372 "$share_blue" 20 >/dev/null; }
+dialog_gone() { ! "$screen" wait 818 372 "$share_blue" 0 >/dev/null; }
+# approve [STEP...]: the user allows the screen and the pointer in the dialog, after STEPs.
 approve() {
   wait_for_dialog || fail "no approval dialog came"
-  input "move:$interaction" click wait:0.5 "move:$share" click
+  input "$@" "move:$interaction" click wait:0.5 "move:$share" click
 }
 # refuse: the user cancels the dialog.
 refuse() {
@@ -52,6 +59,9 @@ press_ok() {
   local x y
   read -r x y _ < <("$screen" find "$icon_red") || fail "no error box"
   input "move:$((x + 423)),$((y + 62))" click
+  # A longer text makes a larger box, whose OK lies elsewhere; the box has the keyboard.
+  sleep 0.5
+  if error_box_shown; then input key:Return; fi
   wait_until 5 error_box_gone || fail "the error box stayed after OK"
 }
 
@@ -95,10 +105,10 @@ bmp_pixel() {
 dump=$HOME/myfile.bmp
 dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
 
-# capture_and_watch: the first capture opens the session (the user approves, the pointer on
-# the dialog's Share then) and takes nothing, saying so in a box; the second takes the point on
-# wev; then a period of 1 second and Start.
-capture_and_watch() {
+# first_capture: the first capture opens the session (the user approves, the pointer on the
+# dialog's Share then) and takes nothing, saying so in a box; the box is closed and the window
+# given the keyboard again.
+first_capture() {
   color=$("$screen" pixel "$px" "$py")
   input "move:$px,$py" key:Return
   approve
@@ -106,7 +116,23 @@ capture_and_watch() {
   [ ! -e "$dump" ] || fail "the capture that asked for approval took '$(bmp_pixel "$dump")'"
   grep -q 'nothing was captured' "$log" || fail "the box did not say that nothing was captured"
   press_ok
-  input move:90,88 click "move:$px,$py" key:Return
-  wait_until 5 dump_is "$color" || fail "the capture did not take wev's $color at $px,$py"
-  input key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:100,900
+  input move:90,88 click
 }
+# capture_on_wev: a capture takes the point on wev and its colour.
+capture_on_wev() {
+  input "move:$px,$py" key:Return
+  wait_until 5 dump_is "$color" || fail "the capture did not take wev's $color at $px,$py"
+}
+# start_watching: a period of 1 second and Start (the keyboard stays on the Start button).
+start_watching() { input key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:100,900; }
+# capture_and_watch: the first capture opens the session (the user approves), the second takes
+# the point on wev; then a period of 1 second and Start.
+capture_and_watch() {
+  first_capture
+  capture_on_wev
+  start_watching
+}
+
+# another_cast_works: another program's screen cast (mutter's own, which gnome_screen reads)
+# starts and brings a picture.
+another_cast_works() { "$screen" pixel 1 1 >/dev/null; }

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# End to end on headless GNOME: the screen stream stops while the program watches wev (the
-# portal's backend that holds the session goes away, and mutter ends the session and its stream).
-# The next tick raises an error (in the box) and clicks nothing; the tick after the box's OK asks
-# for a new session, and once the user approves it the clicks go on.
+# End to end on headless GNOME: the session ends under the program while it watches wev, three
+# ways, each dropped and replaced by a new session at the user's approval:
+# - the screen stream stops (the portal's GNOME backend, which holds the session, goes away and
+#   mutter ends the session and its stream): the next tick raises an error (in the box) and
+#   clicks nothing; the tick after the box's OK asks for a new session, and once the user
+#   approves it the clicks go on;
+# - the desktop portal itself restarts: the same;
+# - the portal restarts and the user cancels the new approval: watching stops (the controls
+#   unlock), one error box says why, and no dialog comes back at the next periods.
 # Usage (inside gnome-session.sh): stream-lost.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
 set -euo pipefail
 # shellcheck source=tests/portal/lib.sh
@@ -13,22 +18,64 @@ start_program
 capture_and_watch
 wait_for_presses 1 5 || fail "no click while watching"
 
+# lost_and_asked WHAT: after the session was lost, the next tick says so (WHAT in the error),
+# clicks nothing and shows the error box; after OK the next tick asks for a new session.
+lost_and_asked() {
+  clicks=$(presses)
+  wait_until 5 grep -q "CopyPixel: Cannot read the screen pixel at X=$px , Y=$py: $1" "$log" ||
+    fail "no error about $1 at the tick after the session ended"
+  [ "$(presses)" = "$clicks" ] || fail "a click after the session ended"
+  wait_until 5 error_box_shown || fail "no error box"
+  sleep 1.5
+  [ "$(presses)" = "$clicks" ] || fail "a click while the error box waited"
+  press_ok
+}
+
 echo "the compositor stops the stream: the portal's GNOME backend, which holds the session, ends"
 kill "$KOLORWART_PORTAL_BACKEND_PID"
 # and comes back at once (it is not started by the bus here: see gnome-session-inside.sh)
 wait "$KOLORWART_PORTAL_BACKEND_PID" 2>/dev/null || true
 /usr/libexec/xdg-desktop-portal-gnome >"$HOME/portal-gnome.log" 2>&1 &
 started_pids+=($!)
-clicks=$(presses)
-wait_until 5 grep -q "CopyPixel: Cannot read the screen pixel at X=$px , Y=$py: " "$log" ||
-  fail "no error at the tick after the stream ended"
-[ "$(presses)" = "$clicks" ] || fail "a click after the stream ended"
-
-wait_until 5 error_box_shown || fail "no error box"
-echo "no tick runs while the box waits; after OK the next tick asks again; approved, clicks go on"
-sleep 1.5
-[ "$(presses)" = "$clicks" ] || fail "a click while the error box waited"
-press_ok
+lost_and_asked ""
+echo "approved, the clicks go on"
 approve
 wait_for_presses $((clicks + 2)) 6 || fail "$(presses) presses, no new clicks after approving"
+
+# restart_portal: the desktop portal ends and a new one takes its name on the bus.
+portal_pid=$KOLORWART_PORTAL_PID
+restart_portal() {
+  kill "$portal_pid"
+  wait "$portal_pid" 2>/dev/null || true
+  /usr/libexec/xdg-desktop-portal >"$HOME/portal.log" 2>&1 &
+  portal_pid=$!
+  started_pids+=("$portal_pid")
+}
+
+echo "the desktop portal restarts while the program watches"
+restart_portal
+lost_and_asked "the desktop portal ended or restarted"
+echo "approved, the clicks go on"
+approve
+wait_for_presses $((clicks + 2)) 6 || fail "$(presses) presses, no new clicks after approving"
+
+echo "the portal restarts again, and the user cancels the new approval: watching stops"
+restart_portal
+lost_and_asked "the desktop portal ended or restarted"
+refuse
+wait_until 5 grep -q 'CopyPixel: .*the request to share the screen was cancelled' "$log" ||
+  fail "no error about the cancelled approval"
+wait_until 5 error_box_shown || fail "no error box after the cancelled approval"
+press_ok
+clicks=$(presses)
+sleep 3
+dialog_gone || fail "the approval dialog came back after it was cancelled"
+[ "$(grep -c 'cancelled' "$log")" = 1 ] || fail "more than one error about the cancelled approval"
+error_box_gone || fail "another error box came"
+[ "$(presses)" = "$clicks" ] || fail "a click after watching stopped"
+echo "the controls are unlocked: the capture button asks for a new session"
+input move:78,121 click
+refuse
+wait_until 5 grep -q 'CursorPos: .*the request to share the screen was cancelled' "$log" ||
+  fail "the capture did not ask: the controls stayed locked"
 echo "PASS"

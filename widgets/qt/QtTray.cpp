@@ -75,7 +75,13 @@ class TQtTray : public TTrayPeer {
       action->setEnabled(items[i].Enabled);
     }
   }
-  void SetVisible(bool visible) override { icon_.setVisible(visible); }
+  // Only X11 has an XEmbed tray: elsewhere, without a StatusNotifier host, the icon has nowhere
+  // to go, and Qt's XEmbed fallback would only complain that the platform has no tray signal.
+  void SetVisible(bool visible) override {
+    if (visible && !statusNotifier_ && QGuiApplication::platformName() != QLatin1String("xcb"))
+      return;
+    icon_.setVisible(visible);
+  }
   bool Available() const override {
     return statusNotifier_ ? StatusNotifierHost() : QSystemTrayIcon::isSystemTrayAvailable();
   }
