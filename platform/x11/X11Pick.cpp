@@ -60,10 +60,9 @@ void TX11Pick::ReadEvents() {
       rightPressed_ = true;
     } else if (event.type == ButtonRelease && event.xbutton.button == Button1 && leftPressedAt_) {
       End(leftPressedAt_);  // the press's point: the release may come a pixel further on
-    } else if (event.type == ButtonRelease && event.xbutton.button == Button3 && rightPressed_) {
-      End(std::nullopt);
-    } else if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape) {
-      End(std::nullopt);
+    } else if ((event.type == ButtonRelease && event.xbutton.button == Button3 && rightPressed_) ||
+               (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape)) {
+      End(std::nullopt);  // a right click or Esc gives up
     }
   }
 }
