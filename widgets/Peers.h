@@ -3,7 +3,6 @@
 // What the class library asks of a window toolkit. One backend (widgets/qt, widgets/win32)
 // implements these for the build; the forms never see them.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,15 +84,9 @@ class TApplicationPeer {
   virtual void ShowError(const std::string& text, const std::string& caption) = 0;
 };
 
+// The toolkit's own objects. Timers and tray icons are made through the application's makers
+// (TApplication::MakeTimerPeer, MakeTrayPeer), which tests may replace.
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer();
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
 std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon);
-
-// What TTimer makes its toolkit timer with: CreateTimerPeer, unless a test put a scripted timer
-// maker in place (an empty maker puts CreateTimerPeer back).
-using TTimerPeerMaker = std::function<std::unique_ptr<TTimerPeer>(TTimer&)>;
-void SetTimerPeerMaker(TTimerPeerMaker maker);
-// The same for TCoolTrayIcon's icon and CreateTrayPeer.
-using TTrayPeerMaker = std::function<std::unique_ptr<TTrayPeer>(TCoolTrayIcon&)>;
-void SetTrayPeerMaker(TTrayPeerMaker maker);

@@ -1,25 +1,15 @@
 #include "widgets/TrayIcon.h"
 
+#include "widgets/Application.h"
 #include "widgets/Dispatch.h"
 #include "widgets/Peers.h"
-
-namespace {
-TTrayPeerMaker& TrayPeerMaker() {
-  static TTrayPeerMaker maker;
-  return maker;
-}
-}  // namespace
-
-void SetTrayPeerMaker(TTrayPeerMaker maker) {
-  TrayPeerMaker() = std::move(maker);
-}
 
 TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList)
     : TComponent(desc.Name),
       list_(iconList),
       index_(0),
       minimizeToTray_(desc.MinimizeToTray),
-      peer_(TrayPeerMaker() ? TrayPeerMaker()(*this) : CreateTrayPeer(*this)) {
+      peer_(Application->MakeTrayPeer(*this)) {
   if (list_ == nullptr || list_->Count() == 0)
     throw std::logic_error(desc.Name + " has no pictures in " + desc.IconList);
   index_ = desc.IconIndex % list_->Count();

@@ -22,5 +22,3 @@ struct TPortalOptions {
 // next call raises an error and the call after that opens a new one.
 std::unique_ptr<TDesktop> CreatePortalDesktop();
 std::unique_ptr<TDesktop> CreatePortalDesktop(const TPortalOptions& options);
-// Whether the session's desktop portal offers remote desktop with a shared monitor.
-bool PortalHasRemoteDesktop();

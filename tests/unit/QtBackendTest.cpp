@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "forms/Unit1.h"
-#include "platform/fake/FakeDesktop.h"
 #include "tests/unit/TempDir.h"
+#include "tests/unit/UseFakeDesktop.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class QtBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HOME", home_.Path().c_str(), 1);
-    InstallDesktop(std::make_unique<TFakeDesktop>());
+    UseFakeDesktop();
     form_ = std::make_unique<TForm1>();
     form_->Show();
     Application->ProcessMessages();

@@ -56,13 +56,8 @@ double AngleBetween(double a, double b) {
 
 class TrayIconTest : public TForm1Fixture {
  protected:
-  void SetUp() override {
-    SetTrayPeerMaker([this](TCoolTrayIcon&) { return std::make_unique<TScriptedTray>(tray_); });
-    TForm1Fixture::SetUp();
-  }
-  void TearDown() override {
-    TForm1Fixture::TearDown();
-    SetTrayPeerMaker({});
+  void AddMakers(TMakers& makers) override {
+    makers.TrayIcon = [this](TCoolTrayIcon&) { return std::make_unique<TScriptedTray>(tray_); };
   }
 
   // The user minimises the main window: the toolkit's window is minimised, and the program
