@@ -66,15 +66,9 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TTimer>(desc);
     case TComponentKind::ImageList:
       return std::make_unique<TImageList>(desc);
-    case TComponentKind::TrayIcon: {
-      auto icon = std::make_unique<TCoolTrayIcon>(
-          desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
-      // With the notification area gone, a window hidden in the icon could never come back.
-      icon->OnHostGone = [this, raw = icon.get()] {
-        if (raw->MinimizeToTray() && !Visible()) Show();
-      };
-      return icon;
-    }
+    case TComponentKind::TrayIcon:
+      return std::make_unique<TCoolTrayIcon>(
+          desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)), *this);
   }
   throw std::logic_error("Unknown component kind of " + desc.Name);
 }
@@ -123,11 +117,14 @@ void TForm::Hide() {
 
 void TForm::Minimized() {
   DispatchEvent(OnMinimize);
-  for (const auto& component : components_)
-    if (auto* icon = dynamic_cast<TCoolTrayIcon*>(component.get()))
-      DispatchEvent([this, icon] {
-        if (icon->OwnerMinimized()) Hide();
-      });
+  for (const auto& takesIn : minimizeListeners_)
+    DispatchEvent([this, &takesIn] {
+      if (takesIn()) Hide();
+    });
+}
+
+void TForm::ListenForMinimize(std::function<bool()> takesIn) {
+  minimizeListeners_.push_back(std::move(takesIn));
 }
 
 void TForm::Close() {

@@ -65,10 +65,13 @@ class TForm : public TComponent {
   void Activate();
   TNotifyEvent OnActivate;
   // Raised by the window layer when the user has minimised the window. Runs OnMinimize, then
-  // tells the form's tray icons (TCoolTrayIcon::OwnerMinimized); the window hides when one of
-  // them takes it in.
+  // asks each of the form's components that listen for it (its tray icons) whether it takes the
+  // window in; the window hides when one does. Each runs through the dispatch point.
   void Minimized();
   TNotifyEvent OnMinimize;
+  // `takesIn` is asked at every minimise whether the window is to hide; a component of the form
+  // listens so, for as long as the form lives.
+  void ListenForMinimize(std::function<bool()> takesIn);
 
  protected:
   TForm();
@@ -84,5 +87,6 @@ class TForm : public TComponent {
 
   std::unique_ptr<TFormPeer> peer_;
   std::vector<std::unique_ptr<TComponent>> components_;  // destroyed before peer_
+  std::vector<std::function<bool()>> minimizeListeners_;
   bool activated_ = false;
 };

@@ -2,10 +2,12 @@
 
 #include "widgets/Application.h"
 #include "widgets/Dispatch.h"
+#include "widgets/Forms.h"
 #include "widgets/Peers.h"
 
-TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList)
+TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList, TForm& owner)
     : TComponent(desc.Name),
+      owner_(owner),
       list_(iconList),
       index_(0),
       minimizeToTray_(desc.MinimizeToTray),
@@ -26,6 +28,7 @@ TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconL
     cycle_->OnTimer = [this] { CycleIcon(); };
     cycle_->SetEnabled(true);
   }
+  owner_.ListenForMinimize([this] { return OwnerMinimized(); });
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() {
@@ -46,7 +49,10 @@ void TCoolTrayIcon::DblClick() {
 }
 
 void TCoolTrayIcon::HostChanged() {
-  if (!peer_->Available()) DispatchEvent(OnHostGone);
+  if (!peer_->Available())
+    DispatchEvent([this] {
+      if (minimizeToTray_ && !owner_.Visible()) owner_.Show();
+    });
 }
 
 void TCoolTrayIcon::Show(int index) {

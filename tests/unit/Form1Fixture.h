@@ -26,6 +26,7 @@ struct TScriptedTimerState {
   unsigned Interval = 0;
   int Starts = 0;
   bool Refuse = false;
+  TTimer* Timer = nullptr;  // the component, to tick it as the toolkit would
 };
 
 class TScriptedTimer : public TTimerPeer {
@@ -66,7 +67,9 @@ class TForm1Fixture : public ::testing::Test {
     setenv("HOME", home_.Path().c_str(), 1);
     TMakers makers;
     makers.Timer = [this](TTimer& timer) {
-      return std::make_unique<TScriptedTimer>(timers_[timer.Name()]);
+      TScriptedTimerState& state = timers_[timer.Name()];
+      state.Timer = &timer;
+      return std::make_unique<TScriptedTimer>(state);
     };
     AddMakers(makers);
     desktop_ = &UseFakeDesktop(std::move(makers));
