@@ -12,7 +12,7 @@ class TControlPeer;
 class TFormPeer;
 class TTimerPeer;
 
-// A control on a form (or a menu item): a thin handle on the toolkit object behind it.
+// A control on a form: a thin handle on the toolkit object behind it.
 class TControl : public TComponent {
  public:
   TControl(const TComponentDesc& desc, TFormPeer& form);
@@ -85,15 +85,6 @@ class TMemo : public TControl {
   // Holds desc.Lines.
   TMemo(const TComponentDesc& desc, TFormPeer& form);
   std::vector<std::string> Lines() const;
-};
-
-class TMenuItem : public TControl {
-  using TControl::TControl;
-};
-
-// The menu bar of a form; its items are TMenuItem components whose parent it is.
-class TMainMenu : public TComponent {
-  using TComponent::TComponent;
 };
 
 // A periodic timer: while enabled, raises OnTimer every Interval milliseconds, the first time one

@@ -80,10 +80,13 @@ void TForm::BindEvents(const std::vector<TEventBinding>& events, TComponent* com
     if (method == published.methods_.end())
       throw std::logic_error(Name() + " has no handler " + binding.Handler);
     auto* control = dynamic_cast<TControl*>(component);
+    auto* item = dynamic_cast<TMenuItem*>(component);
     auto* timer = dynamic_cast<TTimer*>(component);
     auto* trayIcon = dynamic_cast<TCoolTrayIcon*>(component);
     if (binding.Event == "OnClick" && control != nullptr)
       control->OnClick = method->second;
+    else if (binding.Event == "OnClick" && item != nullptr)
+      item->OnClick = method->second;
     else if (binding.Event == "OnTimer" && timer != nullptr)
       timer->OnTimer = method->second;
     else if (binding.Event == "OnDblClick" && trayIcon != nullptr)

@@ -10,6 +10,7 @@
 #include "widgets/Classes.h"
 #include "widgets/Controls.h"
 #include "widgets/FormDesc.h"
+#include "widgets/Menus.h"
 
 class TFormPeer;
 

@@ -12,10 +12,11 @@
 class TControl;
 class TCoolTrayIcon;
 class TForm;
+class TMenuItem;
 class TTimer;
 struct TImage;
 
-// The toolkit's object behind one control or menu item.
+// The toolkit's object behind one control.
 class TControlPeer {
  public:
   virtual ~TControlPeer() = default;
@@ -31,13 +32,25 @@ class TControlPeer {
   virtual std::string Hint() const = 0;
 };
 
+// The toolkit's object behind one menu item.
+class TMenuItemPeer {
+ public:
+  virtual ~TMenuItemPeer() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
 // The toolkit's window behind one form.
 class TFormPeer {
  public:
   virtual ~TFormPeer() = default;
-  // Creates the toolkit object for a control or menu item; it reports clicks to `control`.
+  // Creates the toolkit object for a control; it reports clicks to `control`.
   virtual std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                                       const TComponentDesc& desc) = 0;
+  // Creates a menu item in the form's menu bar; it reports clicks to `item`.
+  virtual std::unique_ptr<TMenuItemPeer> CreateMenuItem(TMenuItem& item,
+                                                        const TComponentDesc& desc) = 0;
   // Sets the order in which Tab moves the focus; the first control in it that can take the
   // focus has it when the window opens.
   virtual void SetTabOrder(const std::vector<TControlPeer*>& order) = 0;
