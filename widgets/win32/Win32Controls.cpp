@@ -293,9 +293,9 @@ class TMemoPeer : public TWindowPeer {
   }
 };
 
-class TMenuItemPeer : public TWin32MenuItemPeer {
+class TWin32MenuItem : public TWin32MenuItemPeer {
  public:
-  TMenuItemPeer(TMenuItem& item, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+  TWin32MenuItem(TMenuItem& item, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
       : item_(item), form_(parts.form), menu_(parts.menu), id_(id), text_(desc.Caption) {
     if (menu_ == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
     AppendMenuW(menu_, MF_STRING, id_, Widen(text_).c_str());
@@ -349,5 +349,5 @@ std::unique_ptr<TWin32ControlPeer> CreateWin32Control(TControl& control, const T
 
 std::unique_ptr<TWin32MenuItemPeer> CreateWin32MenuItem(TMenuItem& item, const TComponentDesc& desc,
                                                         const TWin32FormParts& parts, WORD id) {
-  return std::make_unique<TMenuItemPeer>(item, desc, parts, id);
+  return std::make_unique<TWin32MenuItem>(item, desc, parts, id);
 }
