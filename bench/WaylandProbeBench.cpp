@@ -166,7 +166,9 @@ BENCHMARK(Probe_GrimCommand)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  InstallDesktop(CreateWaylandDesktop());
+  TMakers makers;
+  makers.Desktop = CreateWaylandDesktop;
+  Application->SetMakers(makers);
   ProbeBitmap = std::make_unique<TBitmap>();  // as the window's first activation makes it
   ProbeBitmap->SetPixelFormat(TPixelFormat::pf32bit);
   ProbeBitmap->SetHeight(1);
@@ -177,6 +179,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ProbeBitmap.reset();
-  InstallDesktop(nullptr);
+  Application->SetMakers({});
   return 0;
 }

@@ -2,25 +2,7 @@
 
 #include <exception>
 #include <optional>
-
 #include <utility>
-
-namespace {
-std::unique_ptr<TDesktop>& Installed() {
-  static std::unique_ptr<TDesktop> desktop;
-  return desktop;
-}
-}  // namespace
-
-TDesktop& Desktop() {
-  auto& desktop = Installed();
-  if (!desktop) desktop = CreateSystemDesktop();
-  return *desktop;
-}
-
-void InstallDesktop(std::unique_ptr<TDesktop> desktop) {
-  Installed() = std::move(desktop);
-}
 
 // The screen is read at once; what keeps it from being read goes to `done` like any result, so
 // that the check sees every error of its read in one place.

@@ -100,9 +100,7 @@ class EScreenRefused : public EScreenError {
   using EScreenError::EScreenError;
 };
 
-// The desktop the program works on. The system's own unless another was installed first.
-TDesktop& Desktop();
-// Puts `desktop` in place of the current one (tests install a scripted one).
-void InstallDesktop(std::unique_ptr<TDesktop> desktop);
-// The running window system's desktop; provided by the platform backend that is built.
+// The running window system's desktop: on Linux the platform chosen for the session
+// (platform/linux/PlatformChoice.cpp), on Windows platform/win32. The program's desktop is made
+// with it unless a test made another (TApplication's makers, widgets/Application.h).
 std::unique_ptr<TDesktop> CreateSystemDesktop();

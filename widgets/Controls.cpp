@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "widgets/Application.h"
 #include "widgets/Dispatch.h"
 #include "widgets/Peers.h"
 
@@ -108,20 +109,9 @@ int SpinValueFromText(std::string_view text, int min, int max) {
   return static_cast<int>(std::clamp<std::int64_t>(value, min, max));
 }
 
-namespace {
-TTimerPeerMaker& TimerPeerMaker() {
-  static TTimerPeerMaker maker;
-  return maker;
-}
-}  // namespace
-
-void SetTimerPeerMaker(TTimerPeerMaker maker) {
-  TimerPeerMaker() = std::move(maker);
-}
-
 TTimer::TTimer(const TComponentDesc& desc)
     : TComponent(desc.Name),
-      peer_(TimerPeerMaker() ? TimerPeerMaker()(*this) : CreateTimerPeer(*this)),
+      peer_(Application->MakeTimerPeer(*this)),
       enabled_(false),
       interval_(static_cast<unsigned>(std::max(0, desc.Interval))) {
   SetEnabled(desc.Enabled);

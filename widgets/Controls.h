@@ -15,7 +15,7 @@ class TTimerPeer;
 // What clicked a control: a key (Enter, Space), a program, or the mouse on the control itself.
 enum class TClickSource { Keyboard, Mouse };
 
-// A control on a form (or a menu item): a thin handle on the toolkit object behind it.
+// A control on a form: a thin handle on the toolkit object behind it.
 class TControl : public TComponent {
  public:
   TControl(const TComponentDesc& desc, TFormPeer& form);
@@ -91,15 +91,6 @@ class TMemo : public TControl {
   // Holds desc.Lines.
   TMemo(const TComponentDesc& desc, TFormPeer& form);
   std::vector<std::string> Lines() const;
-};
-
-class TMenuItem : public TControl {
-  using TControl::TControl;
-};
-
-// The menu bar of a form; its items are TMenuItem components whose parent it is.
-class TMainMenu : public TComponent {
-  using TComponent::TComponent;
 };
 
 // A periodic timer: while enabled, raises OnTimer every Interval milliseconds, the first time one

@@ -1,23 +1,12 @@
 #include "widgets/Forms.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "widgets/Dispatch.h"
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
 #include "widgets/TrayIcon.h"
-
-namespace {
-TApplication theApplication;
-}  // namespace
-
-TApplication* const Application = &theApplication;
-
-void DispatchEvent(const TNotifyEvent& handler) noexcept {
-  Application->Dispatch(handler);
-}
 
 TForm::TForm() : TComponent("") {}
 
@@ -86,15 +75,9 @@ std::unique_ptr<TComponent> TForm::CreateComponent(const TComponentDesc& desc) {
       return std::make_unique<TTimer>(desc);
     case TComponentKind::ImageList:
       return std::make_unique<TImageList>(desc);
-    case TComponentKind::TrayIcon: {
-      auto icon = std::make_unique<TCoolTrayIcon>(
-          desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)));
-      // With the notification area gone, a window hidden in the icon could never come back.
-      icon->OnHostGone = [this, raw = icon.get()] {
-        if (raw->MinimizeToTray() && !Visible()) Show();
-      };
-      return icon;
-    }
+    case TComponentKind::TrayIcon:
+      return std::make_unique<TCoolTrayIcon>(
+          desc, dynamic_cast<TImageList*>(FindComponent(desc.IconList)), *this);
   }
   throw std::logic_error("Unknown component kind of " + desc.Name);
 }
@@ -106,10 +89,13 @@ void TForm::BindEvents(const std::vector<TEventBinding>& events, TComponent* com
     if (method == published.methods_.end())
       throw std::logic_error(Name() + " has no handler " + binding.Handler);
     auto* control = dynamic_cast<TControl*>(component);
+    auto* item = dynamic_cast<TMenuItem*>(component);
     auto* timer = dynamic_cast<TTimer*>(component);
     auto* trayIcon = dynamic_cast<TCoolTrayIcon*>(component);
     if (binding.Event == "OnClick" && control != nullptr)
       control->OnClick = method->second;
+    else if (binding.Event == "OnClick" && item != nullptr)
+      item->OnClick = method->second;
     else if (binding.Event == "OnTimer" && timer != nullptr)
       timer->OnTimer = method->second;
     else if (binding.Event == "OnDblClick" && trayIcon != nullptr)
@@ -143,11 +129,14 @@ void TForm::Hide() {
 
 void TForm::Minimized() {
   DispatchEvent(OnMinimize);
-  for (const auto& component : components_)
-    if (auto* icon = dynamic_cast<TCoolTrayIcon*>(component.get()))
-      DispatchEvent([this, icon] {
-        if (icon->OwnerMinimized()) Hide();
-      });
+  for (const auto& takesIn : minimizeListeners_)
+    DispatchEvent([this, &takesIn] {
+      if (takesIn()) Hide();
+    });
+}
+
+void TForm::ListenForMinimize(std::function<bool()> takesIn) {
+  minimizeListeners_.push_back(std::move(takesIn));
 }
 
 void TForm::Close() {
@@ -181,89 +170,4 @@ void TForm::Activate() {
   if (activated_) return;
   activated_ = true;
   DispatchEvent(OnActivate);
-}
-
-TApplication::TApplication() = default;
-
-// Reached with the toolkit still up only when the process is being ended from inside the event
-// loop (the toolkit lost its display and called exit): the windows cannot be taken down any
-// more, and the process is ending anyway, so they are left to it.
-TApplication::~TApplication() {
-  if (!peer_) return;
-  std::fprintf(stderr, "\n%s: the display has gone away; the program ends.\n",
-               title_.empty() ? "Kolorwart" : title_.c_str());
-  for (auto& form : forms_) static_cast<void>(form.release());
-  static_cast<void>(peer_.release());
-}
-
-void TApplication::Initialize() {
-  if (!peer_) peer_ = CreateApplicationPeer();
-}
-
-void TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    mainForm_->Show();
-    peer_->Run();
-  }
-  Shutdown();
-}
-
-void TApplication::Shutdown() {
-  forms_.clear();
-  mainForm_ = nullptr;
-  peer_.reset();
-}
-
-void TApplication::Terminate() {
-  if (peer_) peer_->Terminate();
-}
-
-void TApplication::ProcessMessages() {
-  if (peer_) peer_->ProcessMessages();
-}
-
-void TApplication::Dispatch(const TNotifyEvent& handler) noexcept {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    HandleException(error);
-  } catch (...) {
-    HandleException(Exception("Unknown error"));
-  }
-}
-
-void TApplication::HandleException(const std::exception& error) noexcept {
-  try {
-    if (OnException)
-      OnException(error);
-    else
-      ShowException(error.what());
-  } catch (...) {
-    std::fputs("kolorwart: an error could not be shown\n", stderr);
-  }
-}
-
-void TApplication::ShowException(const std::string& message) {
-  const std::string text = MessageWithFullStop(message);
-  if (!peer_) {
-    std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(), text.c_str());
-    return;
-  }
-  if (showingError_) return;
-  // Cleared on every way out of the box, so a later error is never dropped for good.
-  struct TShowing {
-    bool& flag;
-    explicit TShowing(bool& f) : flag(f) { flag = true; }
-    ~TShowing() { flag = false; }
-  } showing(showingError_);
-  peer_->ShowError(text, title_);
-}
-
-int TApplication::StartFailed(const std::exception& error) noexcept {
-  std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(),
-               MessageWithFullStop(error.what()).c_str());
-  if (peer_) HandleException(error);
-  Shutdown();
-  return 1;
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "widgets/Application.h"
 #include "widgets/Classes.h"
 #include "widgets/Controls.h"
 #include "widgets/FormDesc.h"
+#include "widgets/Menus.h"
 
-class TApplicationPeer;
 class TFormPeer;
 
 // A form's published fields and handlers by name, for binding its description to it.
@@ -66,10 +66,13 @@ class TForm : public TComponent {
   void Activate();
   TNotifyEvent OnActivate;
   // Raised by the window layer when the user has minimised the window. Runs OnMinimize, then
-  // tells the form's tray icons (TCoolTrayIcon::OwnerMinimized); the window hides when one of
-  // them takes it in.
+  // asks each of the form's components that listen for it (its tray icons) whether it takes the
+  // window in; the window hides when one does. Each runs through the dispatch point.
   void Minimized();
   TNotifyEvent OnMinimize;
+  // `takesIn` is asked at every minimise whether the window is to hide; a component of the form
+  // listens so, for as long as the form lives.
+  void ListenForMinimize(std::function<bool()> takesIn);
 
  protected:
   TForm();
@@ -85,63 +88,6 @@ class TForm : public TComponent {
 
   std::unique_ptr<TFormPeer> peer_;
   std::vector<std::unique_ptr<TComponent>> components_;  // destroyed before peer_
+  std::vector<std::function<bool()>> minimizeListeners_;
   bool activated_ = false;
 };
-
-// The program: its forms, its event loop and the default error handler.
-class TApplication {
- public:
-  TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
-  ~TApplication();
-
-  // Starts the window toolkit.
-  void Initialize();
-  const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& title) { title_ = title; }
-
-  // Creates a form and keeps it until the program ends; the first one is the main form.
-  template <class T>
-  void CreateForm(T*& form) {
-    auto created = std::make_unique<T>();
-    form = created.get();
-    if (mainForm_ == nullptr) mainForm_ = form;
-    forms_.push_back(std::move(created));
-  }
-  TForm* MainForm() const { return mainForm_; }
-
-  // Shows the main form and runs the event loop until the main form is closed, then shuts down.
-  void Run();
-  // Destroys the forms, then the toolkit. The toolkit must be gone before the program exits.
-  void Shutdown();
-  // Ends the event loop.
-  void Terminate();
-  // Handles the events that are waiting, then returns.
-  void ProcessMessages();
-
-  // The one way into the program's handlers: runs `handler`; an error it raises is handed to
-  // HandleException and goes no further.
-  void Dispatch(const TNotifyEvent& handler) noexcept;
-  // Hands an error to OnException when set, or else to ShowException.
-  void HandleException(const std::exception& error) noexcept;
-  // The default error handler: a box with the title as caption, an error icon and OK, showing
-  // `message` with the full stop of MessageWithFullStop. One box at a time: an error raised
-  // while a box waits for its OK (a tick's, say, while nobody is at the screen) is not shown
-  // on top of it.
-  void ShowException(const std::string& message);
-  std::function<void(const std::exception&)> OnException;
-  // Ends a start that failed: prints the error on the standard error output, shows it as
-  // HandleException does when the toolkit is up, shuts the toolkit down and returns the exit
-  // status, 1.
-  int StartFailed(const std::exception& error) noexcept;
-
- private:
-  std::unique_ptr<TApplicationPeer> peer_;
-  std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
-  TForm* mainForm_ = nullptr;
-  std::string title_;
-  bool showingError_ = false;
-};
-
-extern TApplication* const Application;

@@ -4,6 +4,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/Files.h"
+#include "widgets/Application.h"
 #include "widgets/Classes.h"
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& source) {

@@ -3,7 +3,6 @@
 // What the class library asks of a window toolkit. One backend (widgets/qt, widgets/win32)
 // implements these for the build; the forms never see them.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +13,11 @@
 class TControl;
 class TCoolTrayIcon;
 class TForm;
+class TMenuItem;
 class TTimer;
 struct TImage;
 
-// The toolkit's object behind one control or menu item.
+// The toolkit's object behind one control.
 class TControlPeer {
  public:
   virtual ~TControlPeer() = default;
@@ -33,13 +33,25 @@ class TControlPeer {
   virtual std::string Hint() const = 0;
 };
 
+// The toolkit's object behind one menu item.
+class TMenuItemPeer {
+ public:
+  virtual ~TMenuItemPeer() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
 // The toolkit's window behind one form.
 class TFormPeer {
  public:
   virtual ~TFormPeer() = default;
-  // Creates the toolkit object for a control or menu item; it reports clicks to `control`.
+  // Creates the toolkit object for a control; it reports clicks to `control`.
   virtual std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                                       const TComponentDesc& desc) = 0;
+  // Creates a menu item in the form's menu bar; it reports clicks to `item`.
+  virtual std::unique_ptr<TMenuItemPeer> CreateMenuItem(TMenuItem& item,
+                                                        const TComponentDesc& desc) = 0;
   // Sets the order in which Tab moves the focus; the first control in it that can take the
   // focus has it when the window opens.
   virtual void SetTabOrder(const std::vector<TControlPeer*>& order) = 0;
@@ -90,15 +102,9 @@ class TApplicationPeer {
   virtual void ShowError(const std::string& text, const std::string& caption) = 0;
 };
 
+// The toolkit's own objects. Timers and tray icons are made through the application's makers
+// (TApplication::MakeTimerPeer, MakeTrayPeer), which tests may replace.
 std::unique_ptr<TApplicationPeer> CreateApplicationPeer();
 std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form, const TFormDesc& desc);
 std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
 std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon);
-
-// What TTimer makes its toolkit timer with: CreateTimerPeer, unless a test put a scripted timer
-// maker in place (an empty maker puts CreateTimerPeer back).
-using TTimerPeerMaker = std::function<std::unique_ptr<TTimerPeer>(TTimer&)>;
-void SetTimerPeerMaker(TTimerPeerMaker maker);
-// The same for TCoolTrayIcon's icon and CreateTrayPeer.
-using TTrayPeerMaker = std::function<std::unique_ptr<TTrayPeer>(TCoolTrayIcon&)>;
-void SetTrayPeerMaker(TTrayPeerMaker maker);

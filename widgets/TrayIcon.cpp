@@ -1,25 +1,17 @@
 #include "widgets/TrayIcon.h"
 
+#include "widgets/Application.h"
 #include "widgets/Dispatch.h"
+#include "widgets/Forms.h"
 #include "widgets/Peers.h"
 
-namespace {
-TTrayPeerMaker& TrayPeerMaker() {
-  static TTrayPeerMaker maker;
-  return maker;
-}
-}  // namespace
-
-void SetTrayPeerMaker(TTrayPeerMaker maker) {
-  TrayPeerMaker() = std::move(maker);
-}
-
-TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList)
+TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList, TForm& owner)
     : TComponent(desc.Name),
+      owner_(owner),
       list_(iconList),
       index_(0),
       minimizeToTray_(desc.MinimizeToTray),
-      peer_(TrayPeerMaker() ? TrayPeerMaker()(*this) : CreateTrayPeer(*this)) {
+      peer_(Application->MakeTrayPeer(*this)) {
   if (list_ == nullptr || list_->Count() == 0)
     throw std::logic_error(desc.Name + " has no pictures in " + desc.IconList);
   index_ = desc.IconIndex % list_->Count();
@@ -36,6 +28,7 @@ TCoolTrayIcon::TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconL
     cycle_->OnTimer = [this] { CycleIcon(); };
     cycle_->SetEnabled(true);
   }
+  owner_.ListenForMinimize([this] { return OwnerMinimized(); });
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() {
@@ -68,7 +61,10 @@ void TCoolTrayIcon::MenuClick(std::size_t index) {
 }
 
 void TCoolTrayIcon::HostChanged() {
-  if (!peer_->Available()) DispatchEvent(OnHostGone);
+  if (!peer_->Available())
+    DispatchEvent([this] {
+      if (minimizeToTray_ && !owner_.Visible()) owner_.Show();
+    });
 }
 
 void TCoolTrayIcon::Show(int index) {

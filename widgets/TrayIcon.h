@@ -9,6 +9,7 @@
 #include "widgets/FormDesc.h"
 #include "widgets/ImgList.h"
 
+class TForm;
 class TTrayPeer;
 
 // A line of the icon's menu.
@@ -19,12 +20,12 @@ struct TTrayMenuItem {
 };
 
 // An icon in the notification area, from start to end, animated from an image list. With
-// MinimizeToTray, minimising its form hides the form into the icon (where a notification area
-// is there to show it); showing the form again brings it back.
+// MinimizeToTray, minimising its owner form hides the form into the icon (where a notification
+// area is there to show it); showing the form again brings it back.
 class TCoolTrayIcon : public TComponent {
  public:
-  // Throws when `iconList` is missing or empty.
-  TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList);
+  // Listens for `owner`'s minimise. Throws when `iconList` is missing or empty.
+  TCoolTrayIcon(const TComponentDesc& desc, const TImageList* iconList, TForm& owner);
   ~TCoolTrayIcon() override;
 
   // The frame the icon shows at its next step.
@@ -47,19 +48,18 @@ class TCoolTrayIcon : public TComponent {
   // Whether the menu is open on the screen now; the toolkit says when it opens and closes.
   bool MenuOpen() const { return menuOpen_; }
   void SetMenuOpen(bool open) { menuOpen_ = open; }
-  // Called by the form that owns the icon when the user has minimised it. Returns whether the
-  // form is to hide into the icon: only with MinimizeToTray, and only where a notification area
-  // shows the icon; otherwise the form stays minimised as usual, for the window manager to
-  // bring back.
-  bool OwnerMinimized();
-  // The notification area came or went: when none is left to show the icon, runs OnHostGone
-  // through the dispatch point (the owning form shows itself again if it was hidden in the icon).
+  // The notification area came or went: when none is left to show the icon, the owner comes
+  // back if it was hidden in the icon (it could never come back otherwise).
   void HostChanged();
-  TNotifyEvent OnHostGone;
 
  private:
+  // The user has minimised the owner. Returns whether the owner is to hide into the icon: only
+  // with MinimizeToTray, and only where a notification area shows the icon; otherwise the owner
+  // stays minimised as usual, for the window manager to bring back.
+  bool OwnerMinimized();
   void Show(int index);
 
+  TForm& owner_;
   const TImageList* list_;
   int index_;
   bool minimizeToTray_;

@@ -167,7 +167,3 @@ std::unique_ptr<TDesktop> CreatePortalDesktop() {
 std::unique_ptr<TDesktop> CreatePortalDesktop(const TPortalOptions& options) {
   return std::make_unique<TPortalDesktop>(options);
 }
-
-bool PortalHasRemoteDesktop() {
-  return PortalOffersRemoteDesktop();
-}

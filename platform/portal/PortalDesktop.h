@@ -22,5 +22,3 @@ struct TPortalOptions {
 // refuses raises EScreenRefused.
 std::unique_ptr<TDesktop> CreatePortalDesktop();
 std::unique_ptr<TDesktop> CreatePortalDesktop(const TPortalOptions& options);
-// Whether the session's desktop portal offers remote desktop with a shared monitor.
-bool PortalHasRemoteDesktop();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/EventLoop.h"
+
 // Something the event loop watches for a platform. It stops watching when destroyed, which may
 // happen from within its own call.
 class TLoopWatch {
@@ -22,3 +24,6 @@ class TLoopWatch {
 std::unique_ptr<TLoopWatch> WatchReadable(int fd, std::function<void()> ready);
 // Calls `due` once from the event loop, `delay` from now.
 std::unique_ptr<TLoopWatch> CallLater(std::chrono::milliseconds delay, std::function<void()> due);
+
+// The same two calls as a TEventLoop, for a platform that is handed its loop when it is made.
+std::unique_ptr<TEventLoop> ProgramEventLoop();

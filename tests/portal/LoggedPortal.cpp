@@ -1,12 +1,12 @@
 // The program as its end-to-end tests on the desktop portal run it: the same program, whose
-// portal desktop (linked with --wrap) also writes every error it raises to standard error with
-// the time, so that a test can tell which step failed and why.
+// desktop (made through the application's makers) also writes every error it raises to standard
+// error with the time, so that a test can tell which step failed and why.
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "platform/Desktop.h"
-#include "platform/portal/PortalDesktop.h"
+#include "widgets/Application.h"
 
 namespace {
 
@@ -58,13 +58,12 @@ class TLoggedDesktop : public TDesktop {
   std::unique_ptr<TDesktop> desktop_;
 };
 
+// Set before main: the program's desktop is the system's, logged.
+[[maybe_unused]] const bool kLogged = [] {
+  TMakers makers;
+  makers.Desktop = [] { return std::make_unique<TLoggedDesktop>(CreateSystemDesktop()); };
+  Application->SetMakers(makers);
+  return true;
+}();
+
 }  // namespace
-
-// The linker sends the program's calls of CreatePortalDesktop() here, and these to the real one.
-// NOLINTBEGIN(bugprone-reserved-identifier): the linker's names
-extern "C" std::unique_ptr<TDesktop> __real__Z19CreatePortalDesktopv();
-
-extern "C" std::unique_ptr<TDesktop> __wrap__Z19CreatePortalDesktopv() {
-  return std::make_unique<TLoggedDesktop>(__real__Z19CreatePortalDesktopv());
-}
-// NOLINTEND(bugprone-reserved-identifier)

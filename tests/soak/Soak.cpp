@@ -13,9 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "forms/Unit1.h"
-#include "platform/Desktop.h"
-#include "widgets/Forms.h"
+#include "tests/soak/SoakLoop.h"
 
 namespace {
 
@@ -37,39 +35,28 @@ int main(int argc, char** argv) {
   const int ticks = std::atoi(argv[1]);
   const int pause = argc == 5 ? std::atoi(argv[4]) : 0;
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  Application->Initialize();
-  Application->SetTitle("Kolorwart");
-  int errors = 0;
-  Application->OnException = [&errors](const std::exception& error) {
-    if (++errors <= 3) std::fprintf(stderr, "soak: a tick failed: %s\n", error.what());
-  };
-  Application->CreateForm(Form1);
-  Form1->FormActivate();
-
-  WatchPoint = {std::atoi(argv[2]), std::atoi(argv[3])};
-  const TColorRef shown = ProbeScreenPixel(WatchPoint);
   const int warmUp = ticks / 10;
   long warm = 0;
-  int matching = 0;
-  for (int tick = 0; tick < ticks; ++tick) {
-    const bool match = tick % 2 == 0;
-    WatchColor = match ? shown : shown ^ 1;  // one unit off in red: no click
-    // A tick clicks nothing while a button is down. At 2 ms a tick can come before the window
-    // manager has replayed the previous click's release through its button grab; wait for that,
-    // as a real period always does, so that every matching tick must click.
-    for (int wait = 0; wait < 2000 && Desktop().MouseButtonHeld(); ++wait) usleep(100);
-    Form1->Timer1->Timer();  // the tick, through the dispatch point
-    if (match) ++matching;
-    if (tick % 64 == 0) Application->ProcessMessages();
-    if (pause > 0) usleep(static_cast<useconds_t>(pause));
-    if (tick + 1 == warmUp) warm = ResidentKiB();
-  }
+  TSoakRun run;
+  RunSoak(
+      run, ticks, {std::atoi(argv[2]), std::atoi(argv[3])},
+      [] {
+        // A tick clicks nothing while a button is down. At 2 ms a tick can come before the
+        // window manager has replayed the previous click's release through its button grab;
+        // wait for that, as a real period always does, so that every matching tick must click.
+        for (int wait = 0; wait < 2000 && Desktop().MouseButtonHeld(); ++wait) usleep(100);
+      },
+      [&](int tick) {
+        if (tick % 64 == 0) Application->ProcessMessages();
+        if (pause > 0) usleep(static_cast<useconds_t>(pause));
+        if (tick + 1 == warmUp) warm = ResidentKiB();
+      });
   Application->ProcessMessages();
   const long end = ResidentKiB();
-  std::printf("matching=%d rss_warm_kib=%ld rss_end_kib=%ld\n", matching, warm, end);
+  std::printf("matching=%d rss_warm_kib=%ld rss_end_kib=%ld\n", run.matching, warm, end);
   Application->Shutdown();
   constexpr long kSlackKiB = 256;  // the allocator's own rounding
-  if (errors > 0) return 1;
+  if (run.errors > 0) return 1;
 #ifdef __SANITIZE_ADDRESS__
   // AddressSanitizer keeps freed memory in quarantine, so the size grows by design; the
   // sanitizer build looks for leaks instead, and the plain build for growth.

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/fake/FakeDesktop.h"
 #include "tests/unit/TempDir.h"
+#include "tests/unit/UseFakeDesktop.h"
 #include "widgets/Graphics.h"
 
 namespace {
@@ -27,9 +27,7 @@ const std::vector<unsigned char> kOnePixelBmp = {
     0x33, 0x22, 0x11, 0};                                       // the pixel: blue, green, red, 0
 
 TEST(BitmapTest, OneScreenPixelSavesAsThe58ByteBmp) {
-  auto desktop = std::make_unique<TFakeDesktop>();
-  desktop->Paint({7, 9}, RGB(0x11, 0x22, 0x33));
-  InstallDesktop(std::move(desktop));
+  UseFakeDesktop().Paint({7, 9}, RGB(0x11, 0x22, 0x33));
 
   TBitmap bitmap;
   bitmap.SetHeight(1);
@@ -48,10 +46,9 @@ TEST(BitmapTest, OneScreenPixelSavesAsThe58ByteBmp) {
 }
 
 TEST(BitmapTest, RowsAreStoredBottomUp) {
-  auto desktop = std::make_unique<TFakeDesktop>();
-  desktop->Paint({0, 0}, RGB(1, 0, 0));  // top row
-  desktop->Paint({0, 1}, RGB(2, 0, 0));  // bottom row
-  InstallDesktop(std::move(desktop));
+  TFakeDesktop& desktop = UseFakeDesktop();
+  desktop.Paint({0, 0}, RGB(1, 0, 0));  // top row
+  desktop.Paint({0, 1}, RGB(2, 0, 0));  // bottom row
 
   TBitmap bitmap;
   bitmap.SetWidth(1);

@@ -12,8 +12,8 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "platform/fake/FakeDesktop.h"
 #include "tests/unit/TempDir.h"
+#include "tests/unit/UseFakeDesktop.h"
 #include "widgets/Forms.h"
 #include "widgets/Peers.h"
 
@@ -26,6 +26,7 @@ struct TScriptedTimerState {
   unsigned Interval = 0;
   int Starts = 0;
   bool Refuse = false;
+  TTimer* Timer = nullptr;  // the component, to tick it as the toolkit would
 };
 
 class TScriptedTimer : public TTimerPeer {
@@ -64,16 +65,19 @@ class TForm1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HOME", home_.Path().c_str(), 1);
-    auto desktop = std::make_unique<TFakeDesktop>();
-    desktop_ = desktop.get();
-    InstallDesktop(std::move(desktop));
+    TMakers makers;
+    makers.Timer = [this](TTimer& timer) {
+      TScriptedTimerState& state = timers_[timer.Name()];
+      state.Timer = &timer;
+      return std::make_unique<TScriptedTimer>(state);
+    };
+    AddMakers(makers);
+    desktop_ = &UseFakeDesktop(std::move(makers));
     WatchPoint = {0, 0};
     WatchColor = 0;
     Watching = true;  // the set-up must clear it
     Captured = false;
     ProbeBitmap.reset();
-    SetTimerPeerMaker(
-        [this](TTimer& timer) { return std::make_unique<TScriptedTimer>(timers_[timer.Name()]); });
     Application->OnException = [this](const std::exception& error) {
       errors_.push_back(error.what());
     };
@@ -88,9 +92,12 @@ class TForm1Fixture : public ::testing::Test {
     Form2 = nullptr;
     dialog_.reset();
     form_.reset();
-    SetTimerPeerMaker({});
+    Application->SetMakers({});
     Application->OnException = nullptr;
   }
+
+  // Parts of the program a test makes its own way, besides the scripted desktop and timers.
+  virtual void AddMakers(TMakers& /*makers*/) {}
 
   // The user rests the mouse at `at` and presses the capture button.
   void CaptureAt(TPoint at) {

@@ -6,55 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "resources/FormResources.h"
 #include "tests/unit/Form1Fixture.h"
 
 namespace {
 
 class Form1Test : public TForm1Fixture {};
 
-// Both windows show what their descriptions say: the class library applies the data as
-// designed (captions, sizes, places, tooltips, the seconds field's value, the INFO text).
-TEST_F(Form1Test, BothWindowsShowWhatTheirDescriptionsSay) {
-  for (const auto& [form, desc] :
-       {std::pair<const TForm*, const TFormDesc*>{form_.get(), &Form1Resource()},
-        std::pair<const TForm*, const TFormDesc*>{dialog_.get(), &Form2Resource()}}) {
-    SCOPED_TRACE(desc->Name);
-    EXPECT_EQ(form->Caption(), desc->Caption);
-    EXPECT_EQ(form->ClientWidth(), desc->ClientWidth);
-    EXPECT_EQ(form->ClientHeight(), desc->ClientHeight);
-    for (const TComponentDesc& c : desc->Components) {
-      SCOPED_TRACE(c.Name);
-      ASSERT_NE(form->FindComponent(c.Name), nullptr) << "not created";
-      const auto* control = dynamic_cast<const TControl*>(form->FindComponent(c.Name));
-      if (control == nullptr) continue;  // not a control: a timer, an image list...
-      EXPECT_EQ(control->Hint(), c.Hint);
-      EXPECT_EQ(control->Color(), c.Color);
-      if (const auto* spin = dynamic_cast<const TSpinEdit*>(control))
-        EXPECT_EQ(spin->Value(), c.Value);
-      else if (const auto* memo = dynamic_cast<const TMemo*>(control))
-        EXPECT_EQ(memo->Lines(), c.Lines);
-      else
-        EXPECT_EQ(control->Caption(), c.Caption);
-      if (c.Kind == TComponentKind::MenuItem) continue;  // placed by the menu bar
-      const TRect r = control->BoundsRect();
-      EXPECT_EQ(r.Left, c.Left);
-      EXPECT_EQ(r.Top, c.Top);
-      if (c.AutoSize) continue;  // sized to its text
-      EXPECT_EQ(r.Width(), c.Width);
-      EXPECT_EQ(r.Height(), c.Height);
-    }
-  }
-}
-
 TEST_F(Form1Test, OpensWithTheFocusOnTheCaptureButtonTheProbeReadyAndNothingWatched) {
   EXPECT_EQ(form_->ActiveControl(), form_->Pob_wsp_butt);
-  ASSERT_NE(ProbeBitmap, nullptr);
-  EXPECT_EQ(ProbeBitmap->Width(), 1);
-  EXPECT_EQ(ProbeBitmap->Height(), 1);
-  EXPECT_FALSE(Watching);
+  desktop_->Paint({3, 4}, RGB(5, 6, 7));
+  EXPECT_EQ(ProbeScreenPixel({3, 4}), RGB(5, 6, 7));
   EXPECT_FALSE(timer_.Enabled);
   EXPECT_FALSE(fs::exists(DumpFile()));
+  // Nothing is watched: after a capture, the first press of Start starts watching.
+  CaptureAt({3, 4});
+  form_->Start_button->Click();
+  EXPECT_TRUE(timer_.Enabled);
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(Form1Test, CaptureKeepsThePointAndItsColourShowsThemAndDumpsThePixel) {

@@ -73,7 +73,7 @@ TEST_F(InfoDialogTest, OpensModallyWithTheFocusOnItsButtonAndEnterClosesIt) {
 }
 
 TEST_F(InfoDialogTest, TimersKeepTickingWhileItIsOpen) {
-  SetTimerPeerMaker({});  // the toolkit's own timer
+  desktop_ = &UseFakeDesktop();  // with the toolkit's own timers
   TComponentDesc desc;
   desc.Name = "Ticker";
   desc.Kind = TComponentKind::Timer;

@@ -30,8 +30,4 @@ INSTANTIATE_TEST_SUITE_P(
                       TFullStopCase{"Ends in UTF-8 \xC5\x82", "Ends in UTF-8 \xC5\x82."},
                       TFullStopCase{"", ""}));
 
-TEST(EFCreateErrorTest, NamesTheFile) {
-  EXPECT_STREQ(EFCreateError("d:\\myfile.bmp").what(), "Cannot create file d:\\myfile.bmp");
-}
-
 }  // namespace

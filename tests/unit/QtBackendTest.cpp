@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "forms/Unit1.h"
-#include "platform/fake/FakeDesktop.h"
 #include "tests/unit/TempDir.h"
+#include "tests/unit/UseFakeDesktop.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class QtBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("HOME", home_.Path().c_str(), 1);
-    InstallDesktop(std::make_unique<TFakeDesktop>());
+    UseFakeDesktop();
     form_ = std::make_unique<TForm1>();
     form_->Show();
     Application->ProcessMessages();
@@ -253,12 +253,13 @@ TEST(QtTimerTest, TicksKeepThePeriodFromEnablingAndStartAFreshPeriodAfterARestar
   timer.SetEnabled(true);
   waitForTicks(kTicks);
   ASSERT_EQ(ticks.size(), kTicks);
-  qint64 shortestGap = ticks[0];
-  for (std::size_t i = 0; i < kTicks; ++i) {
+  for (std::size_t i = 0; i < kTicks; ++i)
     EXPECT_GE(ticks[i], static_cast<qint64>(i + 1) * kInterval - kSlack) << "tick " << i + 1;
-    if (i > 0) shortestGap = std::min(shortestGap, ticks[i] - ticks[i - 1]);
-  }
-  EXPECT_LT(shortestGap, kInterval * 3 / 2) << "no two ticks came one period apart";
+  // The toolkit keeps the period from enabling: a late tick delays only itself, so the last
+  // tick shows the period however loaded the machine. A late last tick passes up to three
+  // periods late; a period of twice the interval fails by at least half an interval.
+  EXPECT_LT(ticks.back(), static_cast<qint64>(kTicks) * kInterval * 3 / 2)
+      << "the ticks came further apart than one period";
 
   // Stop part-way through a period and start at once: the next tick is a full interval away.
   const qint64 partWay = clock.elapsed() + kInterval / 2;

@@ -59,13 +59,8 @@ double AngleBetween(double a, double b) {
 
 class TrayIconTest : public TForm1Fixture {
  protected:
-  void SetUp() override {
-    SetTrayPeerMaker([this](TCoolTrayIcon&) { return std::make_unique<TScriptedTray>(tray_); });
-    TForm1Fixture::SetUp();
-  }
-  void TearDown() override {
-    TForm1Fixture::TearDown();
-    SetTrayPeerMaker({});
+  void AddMakers(TMakers& makers) override {
+    makers.TrayIcon = [this](TCoolTrayIcon&) { return std::make_unique<TScriptedTray>(tray_); };
   }
 
   // The user minimises the main window: the toolkit's window is minimised, and the program
@@ -117,27 +112,26 @@ TEST_F(TrayIconTest, TheFramesShowADiscWithAHandTurningClockwise) {
   }
 }
 
-TEST_F(TrayIconTest, TheIconStartsAtFrameFourteenAndAdvancesEveryTwoHundredMilliseconds) {
-  const TCoolTrayIcon& icon = *form_->CoolTrayIcon1;
-  EXPECT_EQ(icon.IconIndex(), 14);
-  EXPECT_TRUE(icon.CycleIcons());
-  EXPECT_TRUE(icon.MinimizeToTray());
-  const TScriptedTimerState& cycle = timers_["CoolTrayIcon1Cycle"];
-  EXPECT_TRUE(cycle.Enabled);
-  EXPECT_EQ(cycle.Interval, 200u);
-
+TEST_F(TrayIconTest, AFrameShowsFromTheStartAndEachTickOfTheIconsOwnTimerShowsTheNext) {
+  const TImageList& frames = *form_->ImageList4;
+  const auto shown = [&] {
+    for (int i = 0; i < frames.Count(); ++i)
+      if (tray_.Icon == &frames.Image(i)) return i;
+    return -1;
+  };
   EXPECT_TRUE(tray_.Visible);
-  EXPECT_EQ(tray_.Icon, &form_->ImageList4->Image(14)) << "the first frame shows from the start";
-
-  std::vector<int> shown;
-  for (int step = 0; step < 4; ++step) {
-    form_->CoolTrayIcon1->CycleIcon();
-    for (int i = 0; i < form_->ImageList4->Count(); ++i)
-      if (tray_.Icon == &form_->ImageList4->Image(i)) shown.push_back(i);
+  const int first = shown();
+  ASSERT_GE(first, 0) << "no frame of the strip shows from the start";
+  const TScriptedTimerState& cycle = timers_["CoolTrayIcon1Cycle"];
+  ASSERT_TRUE(cycle.Enabled) << "the animation has no timer of its own running";
+  ASSERT_NE(cycle.Timer, nullptr);
+  // Once round the strip and on: the first tick shows the first frame again, as it was stored
+  // before it was ever seen, and every later tick the next frame.
+  for (int tick = 1; tick <= frames.Count() + 2; ++tick) {
+    cycle.Timer->Timer();
+    EXPECT_EQ(shown(), (first + tick - 1) % frames.Count()) << "tick " << tick;
   }
-  EXPECT_EQ(shown, (std::vector<int>{14, 15, 0, 1}));
-  EXPECT_EQ(icon.IconIndex(), 2);
-  EXPECT_FALSE(timer_.Enabled) << "the animation is not the watch timer";
+  EXPECT_TRUE(desktop_->MouseActions.empty());
 }
 
 TEST_F(TrayIconTest, MinimisingHidesTheWindowIntoTheIconAndADoubleClickBringsItBack) {

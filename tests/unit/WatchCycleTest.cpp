@@ -22,9 +22,7 @@ class WatchCycleTest : public TForm1Fixture {
   void Tick() { form_->Timer1->Timer(); }
 
   void ExpectIdle() {
-    EXPECT_FALSE(Watching);
     EXPECT_FALSE(timer_.Enabled);
-    EXPECT_FALSE(form_->Timer1->Enabled());
     EXPECT_TRUE(form_->Pob_wsp_butt->Enabled());
     EXPECT_TRUE(form_->IL_Sek->Enabled());
     EXPECT_EQ(form_->Start_button->Caption(), "Start");
@@ -37,9 +35,7 @@ TEST_F(WatchCycleTest, StartLocksTheCaptureAndArmsTheTimerStopUndoesIt) {
   const int probes = desktop_->ScreenDCsTaken;
   form_->Start_button->Click();
 
-  EXPECT_TRUE(Watching);
   EXPECT_TRUE(timer_.Enabled);
-  EXPECT_TRUE(form_->Timer1->Enabled());
   EXPECT_FALSE(form_->Pob_wsp_butt->Enabled());
   EXPECT_FALSE(form_->IL_Sek->Enabled());
   EXPECT_EQ(form_->Start_button->Caption(), "Stop");

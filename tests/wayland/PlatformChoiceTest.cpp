@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "platform/Desktop.h"
@@ -19,8 +18,8 @@ struct TRow {
   bool wayland;
   const char* wlrootsMissing;
   bool portal;
-  std::optional<TPlatform> platform;  // none: the choice fails
-  const char* says;                   // in the notice, or in the error when the choice fails
+  const char* platform;  // its name; none: the choice fails
+  const char* says;      // in the notice, or in the error when the choice fails
 };
 
 // The session's facts, each answer as the row gives it.
@@ -42,7 +41,7 @@ class PlatformChoiceTest : public ::testing::TestWithParam<TRow> {};
 
 TEST_P(PlatformChoiceTest, ChoosesWhatTheSessionCanServe) {
   const TRow& row = GetParam();
-  if (!row.platform) {
+  if (row.platform == nullptr) {
     try {
       ChoosePlatform(SessionOf(row));
       FAIL() << "a platform was chosen";
@@ -52,14 +51,17 @@ TEST_P(PlatformChoiceTest, ChoosesWhatTheSessionCanServe) {
     return;
   }
   const TChoice choice = ChoosePlatform(SessionOf(row));
-  EXPECT_EQ(choice.platform, *row.platform);
+  EXPECT_STREQ(PlatformName(*choice.platform), row.platform);
   if (*row.says == '\0')
     EXPECT_EQ(choice.notice, "");
   else
     EXPECT_NE(choice.notice.find(row.says), std::string::npos) << choice.notice;
 }
 
-using enum TPlatform;
+constexpr const char* X11 = "x11";
+constexpr const char* Wayland = "wayland";
+constexpr const char* Portal = "portal";
+constexpr const char* None = nullptr;
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PlatformChoiceTest,
     ::testing::Values(
@@ -69,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"", true, true, kNone, true, Portal, ""},
         TRow{"", true, true, kNone, false, X11, "only the windows of X11 programs"},
         TRow{"", true, true, kUnreachable, false, X11, "Cannot connect"},
-        TRow{"", false, true, kNone, false, std::nullopt, "no XWayland"},
-        TRow{"", false, false, kAll, true, std::nullopt, "no display"},
+        TRow{"", false, true, kNone, false, None, "no XWayland"},
+        TRow{"", false, false, kAll, true, None, "no display"},
         TRow{"x11", true, true, kAll, true, X11, "only the windows of X11 programs"},
-        TRow{"x11", false, true, kAll, true, std::nullopt, "DISPLAY is not set"},
-        TRow{"wayland", true, true, kNone, true, std::nullopt, "zwlr_layer_shell_v1"},
-        TRow{"wayland", true, false, kAll, true, std::nullopt, "WAYLAND_DISPLAY is not set"},
+        TRow{"x11", false, true, kAll, true, None, "DISPLAY is not set"},
+        TRow{"wayland", true, true, kNone, true, None, "zwlr_layer_shell_v1"},
+        TRow{"wayland", true, false, kAll, true, None, "WAYLAND_DISPLAY is not set"},
         TRow{"portal", true, true, kAll, true, Portal, ""},
-        TRow{"portal", true, true, kAll, false, std::nullopt, "portal is not available"},
-        TRow{"X11", true, false, kAll, true, std::nullopt, "must be x11, wayland or portal"}));
+        TRow{"portal", true, true, kAll, false, None, "portal is not available"},
+        TRow{"X11", true, false, kAll, true, None, "must be x11, wayland or portal"}));
 
 // A plain X11 session costs no connection to a compositor.
 TEST(PlatformChoice, AnX11SessionAsksNoCompositor) {
@@ -85,7 +87,7 @@ TEST(PlatformChoice, AnX11SessionAsksNoCompositor) {
   session.x11 = true;
   session.wlrootsMissing = []() -> std::string { throw std::logic_error("asked"); };
   session.portal = []() -> bool { throw std::logic_error("asked"); };
-  EXPECT_EQ(ChoosePlatform(session).platform, TPlatform::X11);
+  EXPECT_STREQ(PlatformName(*ChoosePlatform(session).platform), X11);
 }
 
 }  // namespace

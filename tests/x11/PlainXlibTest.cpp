@@ -50,6 +50,22 @@ class PlainXlib : public ::testing::Test {
   std::unique_ptr<Display, TDisplayCloser> display_{XOpenDisplay(nullptr)};
 };
 
+// Runs `call`, which must raise EScreenError saying `says`.
+template <typename TCall>
+void ExpectRaises(TCall call, const std::string& says) {
+  try {
+    call();
+    ADD_FAILURE() << "no error; expected \"" << says << "\"";
+  } catch (const EScreenError& error) {
+    EXPECT_EQ(std::string(error.what()), says);
+  }
+}
+
+std::string CannotRead(TPoint at) {
+  return "Cannot read the screen pixel at X=" + std::to_string(at.X) +
+         " , Y=" + std::to_string(at.Y);
+}
+
 int Xrandr(const std::string& arguments) {
   return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str());
 }
@@ -73,16 +89,8 @@ TEST_F(PlainXlib, APointOffTheScreenRaisesTheErrorAndTheProcessGoesOn) {
     const std::unique_ptr<TMonitorsOff> off =
         monitorsOn ? nullptr : std::make_unique<TMonitorsOff>();
     const auto desktop = CreateX11Desktop(display_.get());
-    for (const TPoint at : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 5}, TPoint{100000, 100000}}) {
-      try {
-        desktop->GetScreenDC()->CopyPixel(at);
-        ADD_FAILURE() << "no error at " << at.X << "," << at.Y;
-      } catch (const EScreenError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read the screen pixel at X=" + std::to_string(at.X) +
-                      " , Y=" + std::to_string(at.Y));
-      }
-    }
+    for (const TPoint at : {TPoint{w, 0}, TPoint{0, h}, TPoint{-1, 5}, TPoint{100000, 100000}})
+      ExpectRaises([&] { desktop->GetScreenDC()->CopyPixel(at); }, CannotRead(at));
     EXPECT_NO_THROW(desktop->GetScreenDC()->CopyPixel({w - 1, h - 1}));
   }
 }
@@ -110,12 +118,11 @@ TEST_F(PlainXlib, ErrorsOfRequestsSentBeforeTheTrapReachTheHandlerBefore) {
 
 TEST_F(PlainXlib, AButtonPressTheServerRefusesRaisesCannotClick) {
   CountErrors();
-  try {
-    SendButton(display_.get(), 99, true, {12, 34});
-    ADD_FAILURE() << "no error for a button the server does not have";
-  } catch (const EScreenError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot click at X=12 , Y=34");
-  }
+  ExpectRaises(
+      [&] {
+        SendButton(display_.get(), 99, true, {12, 34});
+      },
+      "Cannot click at X=12 , Y=34");
   EXPECT_EQ(counted, 0);
   EXPECT_TRUE(CountingStillInstalled());
 }
@@ -131,16 +138,8 @@ TEST_F(PlainXlib, APointOnNoMonitorRaisesTheErrorAndPointsOnEachMonitorRead) {
   const auto desktop = CreateX11Desktop(display_.get());
   for (const TPoint on : {TPoint{0, 0}, TPoint{639, 1023}, TPoint{640, 0}, TPoint{1279, 767}})
     EXPECT_NO_THROW(desktop->GetScreenDC()->CopyPixel(on)) << on.X << "," << on.Y;
-  for (const TPoint off : {TPoint{640, 768}, TPoint{1279, 1023}, TPoint{1000, 900}}) {
-    try {
-      desktop->GetScreenDC()->CopyPixel(off);
-      ADD_FAILURE() << "no error at " << off.X << "," << off.Y;
-    } catch (const EScreenError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "Cannot read the screen pixel at X=" + std::to_string(off.X) +
-                    " , Y=" + std::to_string(off.Y));
-    }
-  }
+  for (const TPoint off : {TPoint{640, 768}, TPoint{1279, 1023}, TPoint{1000, 900}})
+    ExpectRaises([&] { desktop->GetScreenDC()->CopyPixel(off); }, CannotRead(off));
 }
 
 // A window of the test's own, of a colour of its own, that tells which buttons were pressed on

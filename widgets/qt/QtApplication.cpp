@@ -6,8 +6,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
-#include "platform/linux/SystemDesktop.h"
-#include "platform/x11/DisplayCheck.h"
+#include "platform/linux/PlatformChoice.h"
 #include "widgets/Peers.h"
 #include "widgets/Resources.h"
 #include "widgets/qt/QtSupport.h"
@@ -15,12 +14,8 @@
 namespace {
 
 // The platform, and with it the window system Qt puts the window on, is chosen before Qt starts.
-// An X display that cannot be opened is reported here, as an error, before Qt would abort on it.
 struct TChoosePlatform {
-  TChoosePlatform() {
-    PrepareSystemDesktop();
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb") CheckX11Display();
-  }
+  TChoosePlatform() { PrepareSystemDesktop(); }
 };
 
 // An error box that can always be seen and answered. Qt sizes a message box from the screen

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "widgets/Controls.h"
+#include "widgets/Menus.h"
 #include "widgets/qt/QtSupport.h"
 
 namespace {
@@ -186,18 +187,13 @@ class TMemoPeer : public TWidgetPeer<QPlainTextEdit> {
   void SetText(const std::string& text) override { Widget()->setPlainText(ToQString(text)); }
 };
 
-class TMenuItemPeer : public TControlPeer {
+class TQtMenuItem : public TMenuItemPeer {
  public:
-  explicit TMenuItemPeer(QAction* action) : action_(action) {}
-  ~TMenuItemPeer() override { delete action_.data(); }
+  explicit TQtMenuItem(QAction* action) : action_(action) {}
+  ~TQtMenuItem() override { delete action_.data(); }
   std::string Text() const override { return FromQString(action_->text()); }
   void SetText(const std::string& text) override { action_->setText(ToQString(text)); }
   void SetEnabled(bool enabled) override { action_->setEnabled(enabled); }
-  void SetColor(TColor /*color*/) override {}
-  void SetFocus() override {}
-  bool Focused() const override { return false; }
-  TRect BoundsRect() const override { return {}; }
-  std::string Hint() const override { return {}; }
 
  private:
   QPointer<QAction> action_;
@@ -260,23 +256,22 @@ std::unique_ptr<TControlPeer> CreateMemo(const TComponentDesc& desc, QWidget* cl
   return MakePeer<TMemoPeer>(memo, desc);
 }
 
-std::unique_ptr<TControlPeer> CreateMenuItem(TControl& control, const TComponentDesc& desc,
-                                             QMenuBar* menuBar) {
+}  // namespace
+
+std::unique_ptr<TMenuItemPeer> CreateQtMenuItem(TMenuItem& item, const TComponentDesc& desc,
+                                                QMenuBar* menuBar) {
   if (menuBar == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
   QAction* action = menuBar->addAction(ToQString(desc.Caption));
   action->setEnabled(desc.Enabled);
   // Run the handler once the menu bar has let go of the click, so a window it opens takes over
   // cleanly.
-  QObject::connect(action, &QAction::triggered, action, [&control, action] {
-    QTimer::singleShot(0, action, [&control] { control.Click(); });
-  });
-  return std::make_unique<TMenuItemPeer>(action);
+  QObject::connect(action, &QAction::triggered, action,
+                   [&item, action] { QTimer::singleShot(0, action, [&item] { item.Click(); }); });
+  return std::make_unique<TQtMenuItem>(action);
 }
 
-}  // namespace
-
 std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponentDesc& desc,
-                                              QWidget* client, QMenuBar* menuBar) {
+                                              QWidget* client) {
   switch (desc.Kind) {
     case TComponentKind::Label: {
       auto* label = new QLabel(client);
@@ -296,7 +291,6 @@ std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponen
     case TComponentKind::Memo:
       return CreateMemo(desc, client);
     case TComponentKind::MenuItem:
-      return CreateMenuItem(control, desc, menuBar);
     case TComponentKind::Timer:
     case TComponentKind::MainMenu:
     case TComponentKind::ImageList:

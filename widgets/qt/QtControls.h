@@ -14,7 +14,9 @@ class TQtWidgetPeer {
   virtual QWidget* QtWidget() const = 0;
 };
 
-// Creates the Qt object for `desc` on a form whose controls live on `client` and whose menu
-// items go to `menuBar`.
+// Creates the Qt object for the control `desc` on a form whose controls live on `client`.
 std::unique_ptr<TControlPeer> CreateQtControl(TControl& control, const TComponentDesc& desc,
-                                              QWidget* client, QMenuBar* menuBar);
+                                              QWidget* client);
+// Creates the menu item `desc` in `menuBar`.
+std::unique_ptr<TMenuItemPeer> CreateQtMenuItem(TMenuItem& item, const TComponentDesc& desc,
+                                                QMenuBar* menuBar);

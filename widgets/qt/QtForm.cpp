@@ -174,8 +174,13 @@ class TQtForm : public TFormPeer {
 
   std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                               const TComponentDesc& desc) override {
-    auto peer = CreateQtControl(control, desc, window_->Client(), window_->MenuBar());
-    if (desc.Kind == TComponentKind::MenuItem) window_->Relayout();
+    return CreateQtControl(control, desc, window_->Client());
+  }
+
+  std::unique_ptr<TMenuItemPeer> CreateMenuItem(TMenuItem& item,
+                                                const TComponentDesc& desc) override {
+    auto peer = CreateQtMenuItem(item, desc, window_->MenuBar());
+    window_->Relayout();
     return peer;
   }
 

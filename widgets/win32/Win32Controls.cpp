@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "widgets/Controls.h"
+#include "widgets/Menus.h"
 
 namespace {
 
@@ -322,19 +323,16 @@ class TMemoPeer : public TWindowPeer {
   }
 };
 
-class TMenuItemPeer : public TWin32ControlPeer {
+class TWin32MenuItem : public TWin32MenuItemPeer {
  public:
-  TMenuItemPeer(TControl& control, const TComponentDesc& desc, const TWin32FormParts& parts,
-                WORD id)
-      : control_(control), form_(parts.form), menu_(parts.menu), id_(id), text_(desc.Caption) {
+  TWin32MenuItem(TMenuItem& item, const TComponentDesc& desc, const TWin32FormParts& parts, WORD id)
+      : item_(item), form_(parts.form), menu_(parts.menu), id_(id), text_(desc.Caption) {
     if (menu_ == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
     AppendMenuW(menu_, MF_STRING, id_, Widen(text_).c_str());
     SetEnabled(desc.Enabled);
     DrawMenuBar(form_);
   }
-  HWND Window() const override { return nullptr; }
-  void Command(WORD /*code*/) override { control_.Click(); }
-  void Layout(UINT /*dpi*/, HFONT /*formFont*/) override {}  // the system draws the menu bar
+  void Command(WORD /*code*/) override { item_.Click(); }
   std::string Text() const override { return text_; }
   void SetText(const std::string& text) override {
     text_ = text;
@@ -344,14 +342,9 @@ class TMenuItemPeer : public TWin32ControlPeer {
   void SetEnabled(bool enabled) override {
     EnableMenuItem(menu_, id_, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   }
-  void SetColor(TColor /*color*/) override {}
-  void SetFocus() override {}
-  bool Focused() const override { return false; }
-  TRect BoundsRect() const override { return {}; }
-  std::string Hint() const override { return {}; }
 
  private:
-  TControl& control_;
+  TMenuItem& item_;
   HWND form_;
   HMENU menu_;
   WORD id_;
@@ -375,7 +368,6 @@ std::unique_ptr<TWin32ControlPeer> CreateWin32Control(TControl& control, const T
     case TComponentKind::Memo:
       return std::make_unique<TMemoPeer>(desc, parts, id);
     case TComponentKind::MenuItem:
-      return std::make_unique<TMenuItemPeer>(control, desc, parts, id);
     case TComponentKind::Timer:
     case TComponentKind::MainMenu:
     case TComponentKind::ImageList:
@@ -383,4 +375,9 @@ std::unique_ptr<TWin32ControlPeer> CreateWin32Control(TControl& control, const T
       break;
   }
   throw std::logic_error(desc.Name + " is not a control");
+}
+
+std::unique_ptr<TWin32MenuItemPeer> CreateWin32MenuItem(TMenuItem& item, const TComponentDesc& desc,
+                                                        const TWin32FormParts& parts, WORD id) {
+  return std::make_unique<TWin32MenuItem>(item, desc, parts, id);
 }

@@ -5,13 +5,19 @@
 #include "widgets/Peers.h"
 #include "widgets/win32/Win32Support.h"
 
-// What the Win32 form asks of its control peers beyond TControlPeer.
-class TWin32ControlPeer : public TControlPeer {
+// What a form's WM_COMMAND notifications reach, by its id: a control or a menu item.
+class TWin32Commanded {
  public:
-  // The window that takes the focus and the tab position; null for menu items.
-  virtual HWND Window() const = 0;
-  // A WM_COMMAND notification `code` from this control arrived at the form.
+  virtual ~TWin32Commanded() = default;
+  // A WM_COMMAND notification `code` for this id arrived at the form.
   virtual void Command(WORD code) = 0;
+};
+
+// What the Win32 form asks of its control peers beyond TControlPeer.
+class TWin32ControlPeer : public TControlPeer, public TWin32Commanded {
+ public:
+  // The window that takes the focus and the tab position.
+  virtual HWND Window() const = 0;
   // Places the control and sets its font for a screen of `dpi`; `formFont` is the form's font
   // for that screen, which the control keeps using until the next Layout.
   virtual void Layout(UINT dpi, HFONT formFont) = 0;
@@ -28,3 +34,8 @@ struct TWin32FormParts {
 
 std::unique_ptr<TWin32ControlPeer> CreateWin32Control(TControl& control, const TComponentDesc& desc,
                                                       const TWin32FormParts& parts, WORD id);
+
+// A menu item in the form's menu bar, reached by WM_COMMAND with `id`.
+class TWin32MenuItemPeer : public TMenuItemPeer, public TWin32Commanded {};
+std::unique_ptr<TWin32MenuItemPeer> CreateWin32MenuItem(TMenuItem& item, const TComponentDesc& desc,
+                                                        const TWin32FormParts& parts, WORD id);

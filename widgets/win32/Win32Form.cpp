@@ -92,10 +92,17 @@ class TWin32Form : public TFormPeer {
   std::unique_ptr<TControlPeer> CreateControl(TControl& control,
                                               const TComponentDesc& desc) override {
     const WORD id = nextId_++;
-    const TWin32FormParts parts{window_.get(), GetMenu(window_.get()), tooltip_.get(), font_.get(),
-                                dpi_};
-    auto peer = CreateWin32Control(control, desc, parts, id);
+    auto peer = CreateWin32Control(control, desc, Parts(), id);
     controls_[id] = peer.get();
+    commands_[id] = peer.get();
+    return peer;
+  }
+
+  std::unique_ptr<TMenuItemPeer> CreateMenuItem(TMenuItem& item,
+                                                const TComponentDesc& desc) override {
+    const WORD id = nextId_++;
+    auto peer = CreateWin32MenuItem(item, desc, Parts(), id);
+    commands_[id] = peer.get();
     return peer;
   }
 
@@ -189,8 +196,8 @@ class TWin32Form : public TFormPeer {
           Close();
           return 0;
         }
-        const auto found = controls_.find(LOWORD(wParam));
-        if (found != controls_.end()) found->second->Command(HIWORD(wParam));
+        const auto found = commands_.find(LOWORD(wParam));
+        if (found != commands_.end()) found->second->Command(HIWORD(wParam));
         return 0;
       }
       case WM_CTLCOLORSTATIC:  // labels on the face colour of the form
@@ -222,6 +229,11 @@ class TWin32Form : public TFormPeer {
   }
 
  private:
+  // What a new control or menu item needs of the form.
+  TWin32FormParts Parts() const {
+    return {window_.get(), GetMenu(window_.get()), tooltip_.get(), font_.get(), dpi_};
+  }
+
   // The window's rectangle around its designed client area at `dpi`, at the designed place.
   RECT OuterRect(UINT dpi) const {
     RECT outer{0, 0, Scale(clientWidth_, dpi), Scale(clientHeight_, dpi)};
@@ -286,7 +298,8 @@ class TWin32Form : public TFormPeer {
   TIconHandle bigIcon_;
   TWindowHandle window_;
   TWindowHandle tooltip_;
-  std::map<WORD, TWin32ControlPeer*> controls_;
+  std::map<WORD, TWin32ControlPeer*> controls_;  // laid out again at a change of scale
+  std::map<WORD, TWin32Commanded*> commands_;    // controls and menu items, by their id
   WORD nextId_ = 100;
   HWND first_ = nullptr;
   HWND lastFocus_ = nullptr;
