@@ -106,9 +106,10 @@ void TForm1::Pob_wsp_buttClick() {
   ProbeBitmap->SaveToFile(DumpFilePath());
 }
 
-// Start or Stop, from the button or the tray icon's menu. Start arms the timer first: should the window system refuse a timer, the error
-// is shown and the program stays idle as it was. Before the first capture there is nothing to
-// watch, and Start says so instead of clicking the screen's corner.
+// Start or Stop, from the button or the tray icon's menu. Start arms the timer first: should the
+// window system refuse a timer, the error is shown and the program stays idle as it was. Before the
+// first capture there is nothing to watch, and Start says so instead of clicking the screen's
+// corner.
 void TForm1::Start_buttonClick() {
   if (!Watching) {
     if (!Captured) throw Exception("Najpierw pobierz wsp. i kolor.");
