@@ -58,7 +58,7 @@ wait_for_presses $((count + 2)) 5 ||
 # 3: Zamknij) with the keyboard, which the open menu holds.
 # (The menu is a window of the program's that was not shown before; the icon's tooltip may be
 # shown before and gone after.)
-visible_windows() { xdotool search --onlyvisible --class kolorwart 2>/dev/null | sort; }
+visible_windows() { { xdotool search --onlyvisible --class kolorwart 2>/dev/null || true; } | sort; }
 a_window_besides() { [ -n "$(comm -13 <(echo "$1") <(visible_windows))" ]; }
 menu() {
   local before windows

@@ -160,7 +160,8 @@ TEST_F(WatchCycleTest, ATickWhileTheUserMovesThePointerClicksNothing) {
   const TCase cases[] = {
       {{0, 0}, true}, {{4, -4}, true}, {{5, 0}, false}, {{0, -5}, false}, {{-120, 60}, false}};
   CaptureAndStart(RGB(9, 9, 9));
-  EXPECT_EQ(timers_["PointerLookout"].Interval, timer_.Interval - 500u) << "the look comes half a second before a tick";
+  EXPECT_EQ(timers_["PointerLookout"].Interval, timer_.Interval - 500u)
+      << "the look comes half a second before a tick";
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.movedBy.X) + "," + std::to_string(c.movedBy.Y));
     ASSERT_TRUE(timers_["PointerLookout"].Enabled) << "no look armed before the tick";

@@ -384,8 +384,10 @@ TEST_F(DpiTest, ACaptureTakesTheExactDevicePixel) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--dpi=", 6) == 0) expectedDpi = std::atoi(argv[i] + 6);
-    else if (std::strncmp(argv[i], "--extents=", 10) == 0) extentsFile = argv[i] + 10;
+    if (std::strncmp(argv[i], "--dpi=", 6) == 0)
+      expectedDpi = std::atoi(argv[i] + 6);
+    else if (std::strncmp(argv[i], "--extents=", 10) == 0)
+      extentsFile = argv[i] + 10;
   std::printf("expecting %u dpi\n", expectedDpi);
   return RUN_ALL_TESTS();
 }

@@ -126,14 +126,15 @@ main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a double click on the ico
 
 echo "the icon's menu: Stop and Start while the window is behind the clicked target; Przywróć"
 # tray_menu LINE [idle]: opens the icon's menu with a right click, just after a tick's click
-# (unless idle), and chooses its line LINE (1: Przywróć, 2: Start/Stop, 3: Zamknij) with the
-# keyboard, which the open menu holds.
+# (unless idle), and clicks its line LINE (1: Przywróć, 2: Start/Stop, 3: Zamknij), one of the
+# three equal rows of the menu's window.
 # (The menu is a window of the program's that was not shown before; the icon's tooltip may be
 # shown before and gone after.)
-program_windows() { xdotool search --onlyvisible --class kolorwart.exe 2>/dev/null | sort; }
-a_program_window_besides() { [ -n "$(comm -13 <(echo "$1") <(program_windows))" ]; }
+program_windows() { { xdotool search --onlyvisible --class kolorwart.exe 2>/dev/null || true; } | sort; }
+new_program_window() { comm -13 <(echo "$1") <(program_windows) | head -1; }
+a_program_window_besides() { [ -n "$(new_program_window "$1")" ]; }
 tray_menu() {
-  local windows count
+  local windows count popup px py pw ph
   if [ "${2:-}" != idle ]; then
     count=$(target_presses)
     wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" || true
@@ -142,7 +143,10 @@ tray_menu() {
   icon_in_slot || true
   xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
   wait_until 10 a_program_window_besides "$windows" || fail "a right click on the icon opened no menu"
-  xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
+  popup=$(new_program_window "$windows")
+  read -r px py < <(window_origin "$popup")
+  read -r pw ph < <(window_size "$popup")
+  xdotool mousemove $((px + pw / 2)) $((py + (2 * $1 - 1) * ph / 6)) click 1
 }
 tray_menu 2
 sleep 0.5

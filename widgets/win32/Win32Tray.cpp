@@ -134,9 +134,9 @@ class TWin32Tray : public TTrayPeer {
     GetCursorPos(&at);
     SetForegroundWindow(window_.Get());
     owner.SetMenuOpen(true);  // the menu runs its own loop until it closes; timers tick meanwhile
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0,
-                       window_.Get(), nullptr));
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                         at.x, at.y, 0, window_.Get(), nullptr));
     owner.SetMenuOpen(false);
     PostMessageW(window_.Get(), WM_NULL, 0, 0);
     if (chosen != 0) owner.MenuClick(chosen - 1);
