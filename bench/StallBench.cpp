@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
   clock_.start();
   std::vector<double> checks;
   try {
-    InstallDesktop(std::make_unique<TNotedDesktop>(CreateSystemDesktop(), checks));
+    TMakers makers;
+    makers.Desktop = [&checks] {
+      return std::make_unique<TNotedDesktop>(CreateSystemDesktop(), checks);
+    };
+    Application->SetMakers(makers);
     WatchPoint = at;
     WatchColor = ProbeScreenPixel(at);  // on the portal, the session opens (approval) here
   } catch (const std::exception& error) {

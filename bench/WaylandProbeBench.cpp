@@ -167,7 +167,7 @@ BENCHMARK(Probe_GrimCommand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   TMakers makers;
-  makers.Desktop = CreateWaylandDesktop;
+  makers.Desktop = [] { return CreateWaylandDesktop(); };
   Application->SetMakers(makers);
   ProbeBitmap = std::make_unique<TBitmap>();  // as the window's first activation makes it
   ProbeBitmap->SetPixelFormat(TPixelFormat::pf32bit);

@@ -38,7 +38,9 @@ TEST_P(LabelFitTest, TheLabelEndsBeforeTheSwatchAndHoldsItsWholeText) {
     return std::printf("the label's face: %s\n", face.c_str()) > 0;
   }();
   (void)told;
-  if (!g_face.empty()) ASSERT_EQ(face, g_face) << "the family asked for is not installed";
+  if (!g_face.empty()) {
+    ASSERT_EQ(face, g_face) << "the family asked for is not installed";
+  }
   const TRect text = form_->Wsp->BoundsRect();
   const TRect swatch = form_->Panel1->BoundsRect();
   const int extent = QFontMetrics(label->font()).horizontalAdvance(label->text());

@@ -218,7 +218,9 @@ TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRem
       {"as at the start", nullptr, false, 2, {1}},
   };
   struct TPutBack {  // the next test finds the buttons as they were, whatever happens here
-    ~TPutBack() { std::system("xmodmap -e 'pointer = 1 2 3' >/dev/null 2>&1"); }
+    ~TPutBack() {
+      if (std::system("xmodmap -e 'pointer = 1 2 3' >/dev/null 2>&1") != 0) return;
+    }
   } putBack;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
