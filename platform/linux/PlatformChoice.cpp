@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/portal/PortalDesktop.h"
-#include "platform/posix/EventLoop.h"
 #include "platform/portal/PortalSession.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/DisplayCheck.h"
@@ -111,10 +110,7 @@ const TPlatform kPlatforms[] = {
      .windowOnX11 = false,
      // Its screen copies come in on Qt's event loop while the window answers; without a loop
      // (a measuring program), each copy is waited for.
-     .create =
-         [] {
-           return CreateWaylandDesktop(qGuiApp != nullptr ? ProgramEventLoop() : nullptr);
-         }},
+     .create = [] { return CreateWaylandDesktop(qGuiApp != nullptr); }},
     {.name = "portal",
      .whyNot = [](TAnswers& answers) -> std::string {
        return answers.Portal() ? "" : "the desktop portal is not available";

@@ -58,31 +58,3 @@ std::unique_ptr<TLoopWatch> CallLater(std::chrono::milliseconds delay, std::func
   timer->start(delay);
   return watch;
 }
-
-namespace {
-
-// TEventLoop's watches are the loop's own.
-class TProgramWatch : public TEventLoop::TWatch {
- public:
-  explicit TProgramWatch(std::unique_ptr<TLoopWatch> watch) : watch_(std::move(watch)) {}
-
- private:
-  std::unique_ptr<TLoopWatch> watch_;
-};
-
-class TProgramEventLoop : public TEventLoop {
- public:
-  std::unique_ptr<TWatch> WhenReadable(int fd, std::function<void()> readable) override {
-    return std::make_unique<TProgramWatch>(WatchReadable(fd, std::move(readable)));
-  }
-  std::unique_ptr<TWatch> After(std::chrono::milliseconds delay,
-                                std::function<void()> due) override {
-    return std::make_unique<TProgramWatch>(CallLater(delay, std::move(due)));
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<TEventLoop> ProgramEventLoop() {
-  return std::make_unique<TProgramEventLoop>();
-}

@@ -1,14 +1,12 @@
 #pragma once
 
 // What the Linux platforms ask of the program's event loop, for what comes later than the call
-// that started it (a pick's click). Provided once, where the platform meets the toolkit
-// (platform/linux/QtEventLoop.cpp).
+// that started it (a pick's click, a screen copy the compositor makes at its next frame).
+// Provided once, where the platform meets the toolkit (platform/linux/QtEventLoop.cpp).
 
 #include <chrono>
 #include <functional>
 #include <memory>
-
-#include "platform/EventLoop.h"
 
 // Something the event loop watches for a platform. It stops watching when destroyed, which may
 // happen from within its own call.
@@ -24,6 +22,3 @@ class TLoopWatch {
 std::unique_ptr<TLoopWatch> WatchReadable(int fd, std::function<void()> ready);
 // Calls `due` once from the event loop, `delay` from now.
 std::unique_ptr<TLoopWatch> CallLater(std::chrono::milliseconds delay, std::function<void()> due);
-
-// The same two calls as a TEventLoop, for a platform that is handed its loop when it is made.
-std::unique_ptr<TEventLoop> ProgramEventLoop();

@@ -144,7 +144,7 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
   TRead(const TRead&) = delete;
   TRead& operator=(const TRead&) = delete;
 
-  void TimeOutWith(std::unique_ptr<TEventLoop::TWatch> timeout) { timeout_ = std::move(timeout); }
+  void TimeOutWith(std::unique_ptr<TLoopWatch> timeout) { timeout_ = std::move(timeout); }
 
   // Goes on as far as the compositor's events allow. Throws EScreenError when the copy fails.
   void Step() {
@@ -190,7 +190,7 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
   TFrame frame_;
   TProxy<zwlr_screencopy_frame_v1> proxy_;
   TDesktop::TPixelDone done_;
-  std::unique_ptr<TEventLoop::TWatch> timeout_;
+  std::unique_ptr<TLoopWatch> timeout_;
   bool copySent_ = false;
   bool ended_ = false;
   std::optional<TPixelRead> result_;
@@ -200,14 +200,13 @@ TScreenCopy::TScreenCopy(TConnection& connection) : connection_(connection) {}
 
 TScreenCopy::~TScreenCopy() = default;
 
-std::unique_ptr<TDesktop::TPendingRead> TScreenCopy::Start(TPoint at, TDesktop::TPixelDone done,
-                                                           TEventLoop& loop) {
+std::unique_ptr<TDesktop::TPendingRead> TScreenCopy::Start(TPoint at, TDesktop::TPixelDone done) {
   connection_.DispatchPending();
   const TOutput* output = connection_.OutputAt(at);
   if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
   auto read = std::make_unique<TRead>(*this, at, *output, std::move(done));
   TRead* started = read.get();
-  started->TimeOutWith(loop.After(kCopyTimeout, [this, started, at] {
+  started->TimeOutWith(CallLater(kCopyTimeout, [this, started, at] {
     started->Fail(std::make_exception_ptr(
         EScreenError("The Wayland compositor did not send the screen pixel at " + PointText(at) +
                      " within " + std::to_string(kCopyTimeout.count()) + " ms")));

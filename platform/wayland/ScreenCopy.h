@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/Desktop.h"
-#include "platform/EventLoop.h"
+#include "platform/posix/EventLoop.h"
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/ShmBuffer.h"
 
@@ -23,10 +23,9 @@ class TScreenCopy {
   TColorRef Pixel(TPoint at);
 
   // Asks for the colour at `at` and returns at once; `done` gets it, or the error, from Service
-  // or from `loop` when the compositor has not copied it in time. One read goes on at a time: a
-  // new one gives up the one before. Throws EScreenError when no output shows `at`.
-  std::unique_ptr<TDesktop::TPendingRead> Start(TPoint at, TDesktop::TPixelDone done,
-                                                TEventLoop& loop);
+  // or from the event loop when the compositor has not copied it in time. One read goes on at a
+  // time: a new one gives up the one before. Throws EScreenError when no output shows `at`.
+  std::unique_ptr<TDesktop::TPendingRead> Start(TPoint at, TDesktop::TPixelDone done);
   // Handles what the compositor has sent, without waiting, and ends the read under way when
   // that finished it. Errors go to that read. Returns false once the connection is broken.
   bool Service();

@@ -43,7 +43,7 @@ class TWaylandScreenDC : public TScreenDC {
 
 class TWaylandDesktop : public TDesktop {
  public:
-  explicit TWaylandDesktop(std::unique_ptr<TEventLoop> loop) : loop_(std::move(loop)) {
+  explicit TWaylandDesktop(bool onEventLoop) : onEventLoop_(onEventLoop) {
     const std::vector<std::string> missing = connection_.MissingProtocols();
     if (!missing.empty()) {
       std::string names;
@@ -55,8 +55,8 @@ class TWaylandDesktop : public TDesktop {
     }
     // The compositor's events are handled as they come, so that a check's copy goes on while
     // the window answers the user; once the connection breaks, the next read says so.
-    if (loop_)
-      watch_ = loop_->WhenReadable(wl_display_get_fd(connection_.Display()), [this] {
+    if (onEventLoop_)
+      watch_ = WatchReadable(wl_display_get_fd(connection_.Display()), [this] {
         if (!copy_.Service()) watch_.reset();
       });
   }
@@ -69,8 +69,8 @@ class TWaylandDesktop : public TDesktop {
   }
 
   std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override {
-    if (!loop_) return TDesktop::ReadPixel(at, std::move(done));
-    return copy_.Start(at, std::move(done), *loop_);
+    if (!onEventLoop_) return TDesktop::ReadPixel(at, std::move(done));
+    return copy_.Start(at, std::move(done));
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
@@ -102,19 +102,19 @@ class TWaylandDesktop : public TDesktop {
     return *pointer_;
   }
 
-  std::unique_ptr<TEventLoop> loop_;
+  bool onEventLoop_;  // whether the program runs an event loop to handle the connection on
   TConnection connection_;
   TScreenCopy copy_{connection_};
   TPointerOverlay overlay_{connection_, copy_};
   std::optional<TCaptured> captured_;
   std::unique_ptr<TVirtualPointer> pointer_;
-  std::unique_ptr<TEventLoop::TWatch> watch_;  // last: it calls into what is above
+  std::unique_ptr<TLoopWatch> watch_;  // last: it calls into what is above
 };
 
 }  // namespace
 
-std::unique_ptr<TDesktop> CreateWaylandDesktop(std::unique_ptr<TEventLoop> loop) {
-  return std::make_unique<TWaylandDesktop>(std::move(loop));
+std::unique_ptr<TDesktop> CreateWaylandDesktop(bool onEventLoop) {
+  return std::make_unique<TWaylandDesktop>(onEventLoop);
 }
 
 std::vector<std::string> MissingWaylandProtocols() {

@@ -27,9 +27,10 @@ start_program
 echo "the first capture asks; the user shares the second monitor"
 input move:600,700 key:Return
 approve "move:$second_monitor_row" click
-# The pointer is on the dialog's Share button, on the first monitor, when the capture goes on.
-wait_until 10 grep -q 'CursorPos: Cannot read the cursor position: the cursor is not on the shared monitor' "$log" ||
-  fail "the first capture did not say that the pointer was off the shared monitor"
+# The pointer is on the dialog's Share button when the dialog is answered: the capture that
+# asked takes nothing and says so.
+wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
+  fail "the first capture did not say that it took nothing"
 wait_until 5 error_box_shown || fail "no error box"
 press_ok
 

@@ -74,7 +74,12 @@ dialog_gone || fail "the approval dialog came back after it was cancelled"
 error_box_gone || fail "another error box came"
 [ "$(presses)" = "$clicks" ] || fail "a click after watching stopped"
 echo "the controls are unlocked: the capture button asks for a new session"
+# A click on the button would pick by click, which the portal cannot: its box says to use Enter,
+# and the button, enabled again, keeps the keyboard for it.
 input move:78,121 click
+wait_until 5 error_box_shown || fail "the click on the capture button did nothing"
+press_ok
+input key:Return
 refuse
 wait_until 5 grep -q 'CursorPos: .*the request to share the screen was cancelled' "$log" ||
   fail "the capture did not ask: the controls stayed locked"
