@@ -45,6 +45,6 @@ for i in $(seq 10); do
   wait_until 5 dump_is "$expected" ||
     fail "capture $i at $x,$y of the second monitor took $(bmp_pixel "$dump"), not $expected"
 done
-[ "$(grep -c ': Cannot' "$log")" = 1 ] || fail "errors besides the first capture's"
+! grep -q ': Cannot' "$log" || fail "errors besides the first capture's"
 dialog_gone || fail "an approval dialog is showing"
 echo "PASS"
