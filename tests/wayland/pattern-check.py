@@ -4,17 +4,15 @@
   pattern-check.py points SESSION     reads "X Y rrggbb" lines: each is the colour grim's shot
                                       shows at the first device pixel of that logical point
 Prints what differs and exits 1 when anything does."""
-import importlib.util
 import os
 import sys
 
 
 def load_pattern():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pattern.py")
-    spec = importlib.util.spec_from_file_location("pattern", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """pattern.py, which lies beside this file."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import pattern
+    return pattern
 
 
 def read_ppm(path):
