@@ -184,8 +184,13 @@ done
 no_window_named INFO 1 || fail "Esc did not close INFO"
 
 echo "Stop ends the clicks"
-xdotool windowactivate --sync "$main" key Return
-sleep 0.5
+# A tick's click may take the activation between activating the window and the key: up to 3
+# tries, each only while the clicks still go on.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$main" key Return
+  sleep 0.5
+  if stays_put 2.5 target_presses; then break; fi
+done
 stays_put 2.5 target_presses || fail "clicks went on after Stop"
 
 echo "every press came with its release, all at the captured point"
