@@ -8,6 +8,9 @@
 # set; everything started here is stopped by PID afterwards and the folders removed. Exits with
 # COMMAND's status.
 set -euo pipefail
+# One session at a time: the sessions share the user below, and each ends that user's processes.
+exec 9>/run/lock/kolorwart-gnome.lock
+flock 9
 user=kwgnome
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-gnome.XXXXXX")
