@@ -46,4 +46,4 @@ chown "$user" "$top/run" "$top/home"
 here=$(cd "$(dirname "$0")" && pwd)
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
   GNOME_MONITORS="${GNOME_MONITORS:-1}" \
-  dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@"
+  dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@" 9>&-
