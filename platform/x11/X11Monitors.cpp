@@ -26,12 +26,7 @@ TX11Monitors::TX11Monitors(Display* display, TX11Notices& notices)
 bool TX11Monitors::Covers(TPoint at) {
   // Without a connection for notices, the list is read at every look.
   if (randr_ && notices_.ScreenChanged()) ReadRandR();
-  if (areas_.empty()) return true;
-  for (const TArea& area : areas_)
-    if (at.X >= area.x && at.Y >= area.y && at.X - area.x < area.width &&
-        at.Y - area.y < area.height)
-      return true;
-  return false;
+  return Shown(areas_, at);
 }
 
 void TX11Monitors::ReadRandR() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ScreenTypes.h"
+#include "platform/x11/MonitorAreas.h"
 #include "platform/x11/X11Notices.h"
 
 // The parts of the root window that monitors show: RandR 1.5 monitors, or Xinerama screens where
@@ -23,14 +24,11 @@ class TX11Monitors {
   bool Covers(TPoint at);
 
  private:
-  struct TArea {
-    int x, y, width, height;
-  };
   void ReadRandR();
   void ReadXinerama();
 
   Display* display_;
   TX11Notices& notices_;
   bool randr_ = false;
-  std::vector<TArea> areas_;
+  std::vector<TMonitorArea> areas_;
 };

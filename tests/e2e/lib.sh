@@ -83,6 +83,15 @@ wait_for_pixel() {
   return 1
 }
 
+# pattern_colours X Y [X Y]...: the colour of tests/wayland/pattern.py's picture (every pixel
+# differs from its neighbours) at each point, as rrggbb, one a line.
+pattern_colours() {
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from pattern import color
+a = [int(v) for v in sys.argv[2:]]
+print("\n".join(color(x, y).hex() for x, y in zip(a[::2], a[1::2])))' \
+    "$(dirname "${BASH_SOURCE[0]}")/../wayland" "$@"
+}
+
 # in_client_list ID: whether the window manager lists the window among its clients.
 in_client_list() {
   xprop -root _NET_CLIENT_LIST | grep -qiw "$(printf '0x%x' "$1")"
@@ -110,12 +119,13 @@ stays_put() {
   [ "$("$@")" = "$before" ]
 }
 
-# xev: a client nobody here wrote, which reports every event it gets. start_xev opens it at
-# 600,400 with its log in $events and sets cx, cy to the top-left of its inside.
+# xev: a client nobody here wrote, which reports every event it gets. start_xev [GEOMETRY] opens
+# it at GEOMETRY (300x200+600+400 unless given) with its log in $events and sets cx, cy to the
+# top-left of its inside.
 events=$HOME/xev.log
 start_xev() {
   local client
-  start stdbuf -oL xev -geometry 300x200+600+400 >"$events"
+  start stdbuf -oL xev -geometry "${1:-300x200+600+400}" >"$events"
   client=$(window_named 'Event Tester') || fail "xev did not open"
   read -r cx cy < <(window_origin "$client")
 }

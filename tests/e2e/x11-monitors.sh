@@ -1,50 +1,73 @@
 #!/usr/bin/env bash
-# End to end: two monitors of different heights side by side (xrandr --setmonitor on a
-# 2560 x 1024 screen) leave the root window's bottom-right corner on no monitor. A capture there
-# gives the error box and leaves the dump as it was; a capture on either monitor reads the
-# exact colour.
-# Usage (inside scripts/xsession.sh, XSESSION_SCREEN=2560x1024x24): x11-monitors.sh PATH/TO/kolorwart
+# End to end: two monitors of different sizes apart at odd offsets (xrandr --setmonitor on a
+# 2560 x 1024 screen) over a root window whose every pixel differs from its neighbours (red 7x,
+# green 5y, blue 3(x xor y), tests/wayland/pattern.py). A capture at each monitor's corners and
+# middle reads exactly the pattern's colour there; one in the gap between the monitors or in the
+# corner neither shows gives the error box and leaves the dump as it was; a watch on the monitor
+# away from 0,0 clicks xev on its point.
+# Usage (inside scripts/xsession.sh --no-tray, XSESSION_SCREEN=2560x1024x24):
+#   x11-monitors.sh PATH/TO/kolorwart PATH/TO/x11_paint_pattern
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 program=$1
+paint_pattern=$2
 
 dump=$HOME/myfile.bmp
 
 # The session is the test's own and ends with it: the monitors need no putting back.
+# Left: 1280 x 1024 at 0,0. Right: 999 x 701 at 1401,203, 121 pixels to the right of it.
 xrandr --setmonitor L 1280/338x1024/270+0+0 screen
-xrandr --setmonitor R 1280/338x768/203+1280+0 none
+xrandr --setmonitor R 999/264x701/185+1401+203 none
 [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "the two monitors were not made"
-xsetroot -solid '#10c060'  # what the uncovered corner holds, though no monitor shows it
-start xlogo -bg '#2040a0' -fg '#ffffff' -geometry 160x160+600+300 -title left-logo
-start xlogo -bg '#c06010' -fg '#000000' -geometry 160x160+1900+300 -title right-logo
-left=$(window_named left-logo) || fail "xlogo did not open"
-right=$(window_named right-logo) || fail "xlogo did not open"
-read -r lx ly < <(window_origin "$left")
-read -r rx ry < <(window_origin "$right")
-[ "$rx" -ge 1280 ] || fail "the right xlogo is not on the right monitor ($rx)"
+"$paint_pattern" || fail "the root window was not painted"
 
 start "$program"
 program_pid=$last_pid
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+# Out of the way of the points read below.
+xdotool windowmove --sync "$main" 500 300
 
-echo "a point on each monitor reads exactly"
-xdotool mousemove $((lx + 5)) $((ly + 80)) key Return
-wait_for_pixel "$dump" 2040a0 || fail "dump holds '$(bmp_pixel "$dump")' on the left monitor"
-xdotool mousemove $((rx + 5)) $((ry + 80)) key Return
-wait_for_pixel "$dump" c06010 || fail "dump holds '$(bmp_pixel "$dump")' on the right monitor"
+echo "each monitor's corners and middle read exactly the pattern there"
+points=(0 0 1279 0 0 1023 1279 1023 641 513
+  1401 203 2399 203 1401 903 2399 903 1900 553)
+mapfile -t colours < <(pattern_colours "${points[@]}")
+for i in "${!colours[@]}"; do
+  x=${points[2 * i]} y=${points[2 * i + 1]}
+  xdotool mousemove "$x" "$y" key Return
+  wait_for_pixel "$dump" "${colours[i]}" ||
+    fail "at $x,$y the dump holds '$(bmp_pixel "$dump")', the pattern ${colours[i]}"
+done
+last=${colours[-1]}
 
-echo "a point in the corner no monitor shows gives the error box and leaves the dump alone"
-xdotool mousemove 2400 950 key Return
-window_named Kolorwart 5 >/dev/null || fail "no error box"
-[ "$(bmp_pixel "$dump")" = c06010 ] || fail "the dump changed to '$(bmp_pixel "$dump")'"
-xdotool key Return
-no_window_named Kolorwart || fail "the error box did not close on Enter"
-kill -0 "$program_pid" || fail "the program ended after the error"
+echo "a point in the gap or in the corner no monitor shows gives the error box, the dump stays"
+for point in "1340 500" "2500 1000"; do
+  read -r x y <<<"$point"
+  xdotool mousemove "$x" "$y"
+  xdotool windowactivate --sync "$main" key Return
+  window_named Kolorwart 5 >/dev/null || fail "no error box at $x,$y"
+  [ "$(bmp_pixel "$dump")" = "$last" ] || fail "the dump changed to '$(bmp_pixel "$dump")' at $x,$y"
+  xdotool key Return
+  no_window_named Kolorwart || fail "the error box did not close on Enter"
+  kill -0 "$program_pid" || fail "the program ended after the error"
+done
 
-echo "the next capture on a monitor works"
-xdotool mousemove $((lx + 5)) $((ly + 80))
+echo "a watch on the right monitor clicks xev on its point"
+start_xev 300x200+1700+400
+px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
+[ "$cx" -gt 1401 ] && [ "$cy" -gt 203 ] || fail "xev is not on the right monitor ($cx,$cy)"
+xdotool mousemove "$px" "$py"
 xdotool windowactivate --sync "$main" key Return
-wait_for_pixel "$dump" 2040a0 || fail "no capture after the error"
+wait_for_pixel "$dump" ffffff || fail "the capture did not take xev's white"
+xdotool key Tab Tab ctrl+a type 1
+xdotool key Tab Tab         # to the capture button, then to Start
+xdotool mousemove 300 900
+xdotool key Return
+wait_for_presses 2 8 || fail "xev received $(presses) presses in 8 s"
+# The first click is whole once the second has begun.
+button_events | head -2 | awk -v at="$px,$py" '
+  NR == 1 && ($1 != "press" || $2 != 1 || $4 != at) { bad = 1 }
+  NR == 2 && ($1 != "release" || $2 != 1 || $4 != at) { bad = 1 }
+  END { exit bad }' || fail "not a left click at $px,$py: $(button_events | head -2 | tr '\n' ';')"
 echo "PASS"

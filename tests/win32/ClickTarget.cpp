@@ -2,22 +2,52 @@
 // black top-left pixel, and titled "ClickTarget N", where N counts the left-button presses it
 // has received.
 //
-// Usage: click_target [LOG [X Y]]
-//   LOG   a file that gets one line per left-button event, "press MS X Y" or "release MS X Y":
-//         the event's own time (GetMessageTime, milliseconds) and where it hit the window
-//   X Y   a 200 x 200 window without a frame with its top-left pixel at X, Y, instead of a
-//         framed one at 700, 300
+// Usage: click_target [LOG [X Y [pattern]]]
+//   LOG      a file that gets one line per left-button event, "press MS X Y" or "release MS X Y":
+//            the event's own time (GetMessageTime, milliseconds) and where it hit the window
+//   X Y      a 200 x 200 window without a frame with its top-left pixel at X, Y, instead of a
+//            framed one at 700, 300
+//   pattern  instead of the fill, each pixel of the window tells where it is: pixel x,y (from
+//            the window's top-left) is red 7x, green 5y, blue 3(x xor y), mod 256, as in
+//            tests/wayland/pattern.py; a read one pixel off or with channels swapped shows
+//            another colour (the top-left pixel is black all the same)
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 int presses = 0;
 FILE* eventLog = nullptr;
+bool pattern = false;
+
+// Paints the pattern over the whole inside of the window.
+void PaintPattern(HWND window, HDC dc) {
+  RECT inside;
+  GetClientRect(window, &inside);
+  const int width = inside.right;
+  const int height = inside.bottom;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+             static_cast<std::size_t>(x)] = static_cast<DWORD>(((7 * x) & 255) << 16 |
+                                                               ((5 * y) & 255) << 8 |
+                                                               ((3 * (x ^ y)) & 255));
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(format.bmiHeader);
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;  // 0x00RRGGBB
+  format.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                    static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+}
 
 void ShowCount(HWND window) {
   SetWindowTextW(window, (L"ClickTarget " + std::to_wstring(presses)).c_str());
@@ -44,6 +74,7 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {  // the top-left pixel is black, as a bare screen's corner often is
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
+      if (pattern) PaintPattern(window, dc);
       SetPixelV(dc, 0, 0, RGB(0, 0, 0));
       EndPaint(window, &paint);
       return 0;
@@ -78,6 +109,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     style = WS_POPUP | WS_VISIBLE;
     x = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     y = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    pattern = argc >= 5 && std::wstring(argv[4]) == L"pattern";
   } else {
     AdjustWindowRect(&r, style, FALSE);
   }

@@ -33,12 +33,13 @@ unmap_d() { rm -f "$WINEPREFIX/dosdevices/d:"; }
 map_d
 dump=$drive_d/myfile.bmp
 
-# The click target covers the screen's top-left corner, 0,0 to 199,199; the pixel at 0,0 is
-# black, the colour a fresh program watches for.
+# The click target covers the screen's top-left corner, 0,0 to 199,199, each pixel of it painted
+# with the colour of its place (tests/wayland/pattern.py); the pixel at 0,0 is black, the colour
+# a fresh program watches for.
 target_log=$HOME/target.log
 # shellcheck source=tests/win32/target-log.sh
 . "$here/target-log.sh"
-start wine "$target_program" "Z:$target_log" 0 0
+start wine "$target_program" "Z:$target_log" 0 0 pattern
 target=$(wine_window 'ClickTarget [0-9]+' 30) || fail "the click target did not open"
 read -r tx ty < <(window_origin "$target")
 [ "$tx $ty" = "0 0" ] || fail "the click target is at $tx,$ty, not at 0,0"
@@ -62,10 +63,18 @@ no_window_named Kolorwart 10 || fail "Enter did not close the error box"
 sleep 2.5
 [ "$(target_presses)" = 0 ] || fail "Start before a capture clicked 0,0 $(target_presses) times"
 
-echo "Enter captures the pixel under the pointer into d:\\myfile.bmp"
+echo "Enter captures the pixel under the pointer into d:\\myfile.bmp: exactly the target's colour"
+echo "at its corners and inside"
+points=(117 64 199 0 0 199 199 199 1 2)
+mapfile -t colours < <(pattern_colours "${points[@]}")
 xdotool mousemove $((tx + 100)) $((ty + 100))
-xdotool windowactivate --sync "$main" key shift+Tab Return
-wait_for_pixel "$dump" 2040a0 10 || fail "d:\\myfile.bmp holds '$(bmp_pixel "$dump")'"
+xdotool windowactivate --sync "$main" key shift+Tab
+for i in "${!colours[@]}"; do
+  x=${points[2 * i]} y=${points[2 * i + 1]}
+  xdotool mousemove $((tx + x)) $((ty + y)) key Return
+  wait_for_pixel "$dump" "${colours[i]}" 10 ||
+    fail "at $x,$y d:\\myfile.bmp holds '$(bmp_pixel "$dump")', the target ${colours[i]}"
+done
 
 echo "with d: unmapped, the error box appears and the capture still holds"
 unmap_d
