@@ -134,11 +134,19 @@ TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at) {
 
 TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at) {
   const TPoint local{at.X - output.position.X, at.Y - output.position.Y};
-  if (output.transform != TTransform::Turn90 && output.transform != TTransform::Turn270)
-    return {local};
-  const TPoint mirror{output.width - 1 - local.X, output.height - 1 - local.Y};
-  const TPoint from{std::min(local.X, mirror.X), std::min(local.Y, mirror.Y)};
-  const TPoint to{std::max(local.X, mirror.X), std::max(local.Y, mirror.Y)};
+  TPoint from = local;
+  TPoint to = local;
+  if (output.transform == TTransform::Turn90 || output.transform == TTransform::Turn270) {
+    const TPoint mirror{output.width - 1 - local.X, output.height - 1 - local.Y};
+    from = {std::min(local.X, mirror.X), std::min(local.Y, mirror.Y)};
+    to = {std::max(local.X, mirror.X), std::max(local.Y, mirror.Y)};
+  }
+  // At a fractional scale, the neighbours on every side too (on a quarter turn the region stays
+  // its own mirror image).
+  if (ScaleUnits(output) % kScaleUnit != 0) {
+    from = {std::max(from.X - 1, 0), std::max(from.Y - 1, 0)};
+    to = {std::min(to.X + 1, output.width - 1), std::min(to.Y + 1, output.height - 1)};
+  }
   return {from, to.X - from.X + 1, to.Y - from.Y + 1};
 }
 

@@ -81,6 +81,11 @@ TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at);
 // for is the smallest that is its own mirror image and holds the point; both readings of it
 // copy the same pixels, and the point is found in the copy from where the region lies in the
 // buffer. Every other output gets the one logical pixel.
+//
+// At a fractional scale the compositor cuts the region to whole device pixels counted along the
+// buffer; where the output mirrors an axis, the first device pixel of a logical pixel then falls
+// in its neighbour's cut (sway 1.7 at 1.5, flipped: one pixel off). There the region also takes
+// the logical pixels on every side, within the output, and the pixel is found in the copy.
 struct TCopyRegion {
   TPoint at;
   std::int32_t width = 1;

@@ -277,11 +277,6 @@ TEST_P(OutputPlaces, ACopyShowsThePointWhicheverWayTheCompositorTurnsTheRegion) 
   const TTransform inverse = own == TTransform::Turn90    ? TTransform::Turn270
                              : own == TTransform::Turn270 ? TTransform::Turn90
                                                           : own;
-  // At a fractional scale, device pixels counted from the far edge of a mirrored axis fall
-  // half a pixel apart from those counted from the near one: the copy's pixel may be the
-  // neighbour that shares the logical pixel.
-  const double scale = GetParam().scale.scale;
-  const std::int32_t slack = scale == static_cast<std::int32_t>(scale) ? 0 : 1;
   const TPoint p = output.position;
   const std::int32_t w = output.width;
   const std::int32_t h = output.height;
@@ -303,41 +298,50 @@ TEST_P(OutputPlaces, ACopyShowsThePointWhicheverWayTheCompositorTurnsTheRegion) 
         if (yInverted) in.Y = copy.height - 1 - in.Y;
         const TPoint read{copy.first.X + in.X, copy.first.Y + in.Y};
         const TPoint expected = output.BufferPixelOf(at);
-        EXPECT_LE(std::abs(read.X - expected.X), slack)
+        EXPECT_EQ(read.X, expected.X)
             << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
             << (yInverted ? ", upside down" : "");
-        EXPECT_LE(std::abs(read.Y - expected.Y), slack)
+        EXPECT_EQ(read.Y, expected.Y)
             << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
             << (yInverted ? ", upside down" : "");
       }
 }
 
 // A quarter-turned output is copied by a region that is its own mirror image; others by the
-// logical pixel alone.
+// logical pixel alone. At a fractional scale the region also takes the logical pixels on every
+// side of that, within the output.
 struct TRegionRow {
   TTransform transform;
+  std::int32_t scaleTenths;
   TPoint at;
   TCopyRegion region;
 };
 class CopyRegions : public testing::TestWithParam<TRegionRow> {};
 TEST_P(CopyRegions, HoldThePointAndItsMirrorImageOnQuarterTurns) {
+  // A 600 x 800 output at -600,200, its mode turned with it.
+  const bool quarter = (static_cast<int>(GetParam().transform) & 1) != 0;
   TOutputPlace output;
   output.position = {-600, 200};
   output.width = 600;
   output.height = 800;
   output.transform = GetParam().transform;
-  output.modeWidth = 800;
-  output.modeHeight = 600;
+  output.modeWidth = (quarter ? 800 : 600) * GetParam().scaleTenths / 10;
+  output.modeHeight = (quarter ? 600 : 800) * GetParam().scaleTenths / 10;
   EXPECT_EQ(CopyRegionOf(output, GetParam().at), GetParam().region);
 }
 INSTANTIATE_TEST_SUITE_P(
     Outputs, CopyRegions,
-    testing::Values(TRegionRow{TTransform::Normal, {-600, 200}, {{0, 0}, 1, 1}},
-                    TRegionRow{TTransform::Flipped90, {-1, 999}, {{599, 799}, 1, 1}},
-                    TRegionRow{TTransform::Turn180, {-590, 240}, {{10, 40}, 1, 1}},
-                    TRegionRow{TTransform::Turn90, {-600, 200}, {{0, 0}, 600, 800}},
-                    TRegionRow{TTransform::Turn270, {-590, 240}, {{10, 40}, 580, 720}},
-                    TRegionRow{TTransform::Turn270, {-1, 999}, {{0, 0}, 600, 800}},
-                    TRegionRow{TTransform::Turn90, {-300, 600}, {{299, 399}, 2, 2}}));
+    testing::Values(TRegionRow{TTransform::Normal, 10, {-600, 200}, {{0, 0}, 1, 1}},
+                    TRegionRow{TTransform::Flipped90, 10, {-1, 999}, {{599, 799}, 1, 1}},
+                    TRegionRow{TTransform::Turn180, 20, {-590, 240}, {{10, 40}, 1, 1}},
+                    TRegionRow{TTransform::Turn90, 10, {-600, 200}, {{0, 0}, 600, 800}},
+                    TRegionRow{TTransform::Turn270, 20, {-590, 240}, {{10, 40}, 580, 720}},
+                    TRegionRow{TTransform::Turn270, 10, {-1, 999}, {{0, 0}, 600, 800}},
+                    TRegionRow{TTransform::Turn90, 10, {-300, 600}, {{299, 399}, 2, 2}},
+                    TRegionRow{TTransform::Flipped, 15, {-590, 240}, {{9, 39}, 3, 3}},
+                    TRegionRow{TTransform::Turn180, 15, {-600, 200}, {{0, 0}, 2, 2}},
+                    TRegionRow{TTransform::Normal, 15, {-1, 999}, {{598, 798}, 2, 2}},
+                    TRegionRow{TTransform::Turn90, 15, {-300, 600}, {{298, 398}, 4, 4}},
+                    TRegionRow{TTransform::Turn270, 15, {-590, 240}, {{9, 39}, 582, 722}}));
 
 }  // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # End to end on headless sway with six outputs at once, turned, flipped, scaled (2 on a turned,
-# a flipped and a half-turned one, 1.5 on another) and placed left of and above the layout's
-# 0,0, each showing a picture whose every pixel differs from its neighbours and from the pixel
-# mirrored or turned onto it (pattern.py). The platform's reading of points at each output's
-# corners, middle and near a corner equals grim's shot of that output (on a scaled output, the
-# first device pixel of the logical one), and on outputs of a whole scale grim's shot is the
-# picture itself. Then the program, watching a point on the output left of and above 0,0,
+# a flipped and a half-turned one, 1.5 on one mirrored left to right) and placed left of and
+# above the layout's 0,0, each showing a picture whose every pixel differs from its neighbours
+# and from the pixel mirrored or turned onto it (pattern.py). The platform's reading of points
+# at each output's corners, middle and near a corner equals grim's shot of that output (on a
+# scaled output, the first device pixel of the logical one), and on outputs of a whole scale
+# grim's shot is the picture itself. Then the program, watching a point on the output left of and above 0,0,
 # clicks wev there.
 # Usage: pattern.sh PATH/TO/kolorwart PATH/TO/wayland_probe
 set -euo pipefail
@@ -20,7 +20,7 @@ outputs="HEADLESS-1 800x600 0,0 90 2
 HEADLESS-2 800x600 600,0 270 1
 HEADLESS-3 800x600 1200,0 flipped-90 2
 HEADLESS-4 640x480 1500,0 180 2
-HEADLESS-5 960x720 0,800 normal 1.5
+HEADLESS-5 960x720 0,800 flipped 1.5
 HEADLESS-6 640x480 -640,-480 normal 1"
 config=
 while read -r name mode at transform scale; do
