@@ -35,9 +35,8 @@ void PaintPattern(HWND window, HDC dc) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x)] = static_cast<DWORD>(((7 * x) & 255) << 16 |
-                                                               ((5 * y) & 255) << 8 |
-                                                               ((3 * (x ^ y)) & 255));
+             static_cast<std::size_t>(x)] =
+          static_cast<DWORD>(((7 * x) & 255) << 16 | ((5 * y) & 255) << 8 | ((3 * (x ^ y)) & 255));
   BITMAPINFO format{};
   format.bmiHeader.biSize = sizeof(format.bmiHeader);
   format.bmiHeader.biWidth = width;

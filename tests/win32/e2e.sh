@@ -69,10 +69,17 @@ points=(117 64 199 0 0 199 199 199 1 2)
 mapfile -t colours < <(pattern_colours "${points[@]}")
 xdotool mousemove $((tx + 100)) $((ty + 100))
 xdotool windowactivate --sync "$main" key shift+Tab
+# Wine keeps the pointer's place from X's events: an Enter sent right after the move may still
+# find it at the point before, so Enter is pressed again (up to 3 times) while the dump holds
+# another colour. A read one pixel off reads the wrong colour at every press.
 for i in "${!colours[@]}"; do
   x=${points[2 * i]} y=${points[2 * i + 1]}
-  xdotool mousemove $((tx + x)) $((ty + y)) key Return
-  wait_for_pixel "$dump" "${colours[i]}" 10 ||
+  xdotool mousemove $((tx + x)) $((ty + y))
+  for _ in 1 2 3; do
+    xdotool key Return
+    wait_for_pixel "$dump" "${colours[i]}" 3 && break
+  done
+  [ "$(bmp_pixel "$dump")" = "${colours[i]}" ] ||
     fail "at $x,$y d:\\myfile.bmp holds '$(bmp_pixel "$dump")', the target ${colours[i]}"
 done
 

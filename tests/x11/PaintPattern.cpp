@@ -48,14 +48,19 @@ int main() {
   }
   image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
                                                static_cast<std::size_t>(height)));
+  if (image->data == nullptr) {
+    XDestroyImage(image);
+    std::fputs("paint_pattern: no memory for the picture\n", stderr);
+    return 1;
+  }
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       XPutPixel(image, x, y,
                 Channel((7U * static_cast<unsigned>(x)) & 255U, visual->red_mask) |
                     Channel((5U * static_cast<unsigned>(y)) & 255U, visual->green_mask) |
                     Channel((3U * static_cast<unsigned>(x ^ y)) & 255U, visual->blue_mask));
-  const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height), depth);
+  const Pixmap pixmap =
+      XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height), depth);
   const GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
             static_cast<unsigned>(height));
