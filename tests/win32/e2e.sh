@@ -70,14 +70,15 @@ mapfile -t colours < <(pattern_colours "${points[@]}")
 xdotool mousemove $((tx + 100)) $((ty + 100))
 xdotool windowactivate --sync "$main" key shift+Tab
 # Wine keeps the pointer's place from X's events: an Enter sent right after the move may still
-# find it at the point before, so Enter is pressed again (up to 3 times) while the dump holds
-# another colour. A read one pixel off reads the wrong colour at every press.
+# find it at the point before, so Enter is pressed again (up to 6 times, a second apart) while
+# the dump holds another colour. A read one pixel off reads the wrong colour at every press.
 for i in "${!colours[@]}"; do
   x=${points[2 * i]} y=${points[2 * i + 1]}
   xdotool mousemove $((tx + x)) $((ty + y))
-  for _ in 1 2 3; do
+  for try in 1 2 3 4 5 6; do
     xdotool key Return
-    wait_for_pixel "$dump" "${colours[i]}" 3 && break
+    wait_for_pixel "$dump" "${colours[i]}" 1 && break
+    echo "Enter again at $x,$y (try $try)"
   done
   [ "$(bmp_pixel "$dump")" = "${colours[i]}" ] ||
     fail "at $x,$y d:\\myfile.bmp holds '$(bmp_pixel "$dump")', the target ${colours[i]}"
