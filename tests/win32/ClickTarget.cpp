@@ -10,7 +10,10 @@
 //   pattern  instead of the fill, each pixel of the window tells where it is: pixel x,y (from
 //            the window's top-left) is red 7x, green 5y, blue 3(x xor y), mod 256, as in
 //            tests/wayland/pattern.py; a read one pixel off or with channels swapped shows
-//            another colour (the top-left pixel is black all the same)
+//            another colour (the top-left pixel is black all the same). The title then ends
+//            in " at X,Y", where the pointer last moved on the window: wine keeps the pointer's
+//            place from X's events, so a test waits for that before it asks another program
+//            for the pointer.
 
 #include <windows.h>
 
@@ -48,8 +51,13 @@ void PaintPattern(HWND window, HDC dc) {
                     static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
 }
 
+POINT pointer{-1, -1};  // where the pointer last moved on the window
+
 void ShowCount(HWND window) {
-  SetWindowTextW(window, (L"ClickTarget " + std::to_wstring(presses)).c_str());
+  std::wstring title = L"ClickTarget " + std::to_wstring(presses);
+  if (pattern && pointer.x >= 0)
+    title += L" at " + std::to_wstring(pointer.x) + L"," + std::to_wstring(pointer.y);
+  SetWindowTextW(window, title.c_str());
 }
 
 void Note(const char* what, LPARAM at) {
@@ -69,6 +77,10 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_LBUTTONUP:
       Note("release", lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      pointer = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ShowCount(window);
       return 0;
     case WM_PAINT: {  // the top-left pixel is black, as a bare screen's corner often is
       PAINTSTRUCT paint;

@@ -40,9 +40,17 @@ target_log=$HOME/target.log
 # shellcheck source=tests/win32/target-log.sh
 . "$here/target-log.sh"
 start wine "$target_program" "Z:$target_log" 0 0 pattern
-target=$(wine_window 'ClickTarget [0-9]+' 30) || fail "the click target did not open"
+target=$(wine_window 'ClickTarget [0-9]+( at [0-9]+,[0-9]+)?' 30) ||
+  fail "the click target did not open"
 read -r tx ty < <(window_origin "$target")
 [ "$tx $ty" = "0 0" ] || fail "the click target is at $tx,$ty, not at 0,0"
+# pointer_on_target X Y: moves the pointer to X,Y on the click target and waits until wine has
+# it there (the target's title says where the pointer last moved on it), so that the program
+# asking for the pointer next gets this place, not the one before.
+pointer_on_target() {
+  xdotool mousemove $((tx + $1)) $((ty + $2))
+  wait_until 10 bash -c "xdotool getwindowname $target | grep -q ' at $1,$2\$'"
+}
 
 start wine "$program"
 main=$(wine_window 'Kolorwart ver. 0.9b' 30) || fail "Kolorwart.exe did not open its window"
@@ -69,25 +77,18 @@ points=(117 64 199 0 0 199 199 199 1 2)
 mapfile -t colours < <(pattern_colours "${points[@]}")
 xdotool mousemove $((tx + 100)) $((ty + 100))
 xdotool windowactivate --sync "$main" key shift+Tab
-# Wine keeps the pointer's place from X's events: an Enter sent right after the move may still
-# find it at the point before, so Enter is pressed again (up to 6 times, a second apart) while
-# the dump holds another colour. A read one pixel off reads the wrong colour at every press.
 for i in "${!colours[@]}"; do
   x=${points[2 * i]} y=${points[2 * i + 1]}
-  xdotool mousemove $((tx + x)) $((ty + y))
-  for try in 1 2 3 4 5 6; do
-    xdotool key Return
-    wait_for_pixel "$dump" "${colours[i]}" 1 && break
-    echo "Enter again at $x,$y (try $try)"
-  done
-  [ "$(bmp_pixel "$dump")" = "${colours[i]}" ] ||
+  pointer_on_target "$x" "$y" || fail "wine did not see the pointer at $x,$y of the target"
+  xdotool key Return
+  wait_for_pixel "$dump" "${colours[i]}" 10 ||
     fail "at $x,$y d:\\myfile.bmp holds '$(bmp_pixel "$dump")', the target ${colours[i]}"
 done
 
 echo "with d: unmapped, the error box appears and the capture still holds"
 unmap_d
 rm -f "$dump"
-xdotool mousemove $((tx + 50)) $((ty + 150))
+pointer_on_target 50 150 || fail "wine did not see the pointer at 50,150 of the target"
 xdotool key Return
 window_named Kolorwart 10 >/dev/null || fail "no error box"
 xdotool key Return
