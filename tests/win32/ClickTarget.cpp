@@ -79,9 +79,11 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       Note("release", lParam);
       return 0;
     case WM_MOUSEMOVE:
-      pointer = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      ShowCount(window);
-      return 0;
+      if (pattern) {
+        pointer = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ShowCount(window);
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_PAINT: {  // the top-left pixel is black, as a bare screen's corner often is
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
