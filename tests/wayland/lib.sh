@@ -107,10 +107,11 @@ hide_resting_pointer() {
 }
 
 # pointer_at X Y: puts the pointer on the point of the layout. sway counts `cursor set` from the
-# layout's top-left corner, which is not 0,0 when an output lies left of or above it.
+# layout's top-left corner, which is not 0,0 when an output lies left of or above it. A test whose
+# outputs stay put may set layout_origin="X Y" once, which spares asking sway each time.
 pointer_at() {
-  local origin
-  origin=$(swaymsg -t get_outputs | python3 -c '
+  local origin=${layout_origin:-}
+  [ -n "$origin" ] || origin=$(swaymsg -t get_outputs | python3 -c '
 import json, sys
 rects = [o["rect"] for o in json.load(sys.stdin) if o.get("active", True)]
 print(min(r["x"] for r in rects), min(r["y"] for r in rects))')

@@ -3,19 +3,24 @@
 # every pixel differs from its neighbours (pattern.py): picks in a row, each started by a click on
 # the capture button, take the exact point and colour of their click, on wev and on the
 # background, without the click reaching wev; Esc and a right click give a pick up and change
-# nothing; the watch then clicks the last picked point.
-# Usage: pick.sh PATH/TO/kolorwart
+# nothing. Another program's overlay (swaynag on the overlay layer) under the pointer: the
+# platform's capture says so, a pick's click there goes to that overlay and picks nothing, and
+# the pick goes on off it. The watch then clicks the last picked point.
+# Usage: pick.sh PATH/TO/kolorwart PATH/TO/wayland_probe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wayland/lib.sh
 . "$here/lib.sh"
 program=$1
+probe=$2
 dump=$HOME/myfile.bmp
 
-python3 "$here/pattern.py" 1280 1024 "$session/pattern.png"
+# The picture repeats every 256 pixels (its colours are taken mod 256): tiled, it is the same.
+python3 "$here/pattern.py" 256 256 "$session/pattern.png"
 chmod 644 "$session/pattern.png"
 sway_focus_follows_mouse=yes
-start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 bg $session/pattern.png stretch"
+start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 bg $session/pattern.png tile"
+layout_origin="0 0"
 start_pointer
 start_wev_target
 start_program "$program"
@@ -29,6 +34,7 @@ bg_color=$(screen_pixel $bx $by)
 # crosshair_at X Y: whether the pick's crosshair shows there (a black line to its right, which
 # the arrow has not): headless sway draws the pointer into the screen image.
 crosshair_at() { [ "$(screen_pixel $(($1 + 5)) "$2")" = 000000 ]; }
+no_crosshair_at() { ! crosshair_at "$@"; }
 wev_button_events() { grep -c 'wl_pointer\] button:' "$events" || true; }
 wev_buttons_over() { [ "$(wev_button_events)" -gt "$1" ]; }
 # window_shot FILE: the program's window as the screen shows it.
@@ -59,9 +65,9 @@ pick_at() {
 echo "picks in a row take the exact point and colour of their click, which reaches nobody"
 pointer_at 120 95 # on wev, 100,75 inside it
 ! crosshair_at 120 95 || fail "the pointer looks like the crosshair before any pick"
+pick_at $bx $by "$bg_color"
 pick_at 120 95 "$wev_color"
 pick_at $bx $by "$bg_color"
-pick_at 110 90 "$wev_color"
 
 echo "Esc and a right click give a pick up: nothing changes, and the next click reaches wev"
 pointer_at 120 95
@@ -89,6 +95,36 @@ for cancel in Esc "right click"; do
   wait_until 5 wev_buttons_over "$before" ||
     fail "a click after $cancel did not reach wev"
 done
+
+echo "another program's overlay under the pointer: the capture says so, the pick goes on off it"
+nx=900 ny=1015 # on swaynag's bar along the bottom, clear of its text
+nag_free=$(screen_pixel $nx $ny)
+start swaynag -y overlay -e bottom -m "an overlay in the way"
+nag_pid=$last_pid
+nag_shows() { [ "$(screen_pixel $nx $ny)" != "$nag_free" ]; }
+wait_until 5 nag_shows || fail "swaynag did not show"
+pointer_at 620 40
+[ "$("$probe" pointer 2>&1)" = "620 40" ] || fail "the probe did not find the pointer at 620,40"
+pointer_at $nx $ny
+! "$probe" pointer >"$session/probe.log" 2>&1 || fail "the probe found the pointer over swaynag"
+grep -q "overlay.*close it or move the pointer off it" "$session/probe.log" ||
+  fail "the error says: $(cat "$session/probe.log")"
+before=$(wev_button_events)
+click "$button_x" "$button_y"
+pointer_at $nx $ny
+# Until swaynag sets its own, the pointer keeps the image it had over Kolorwart's overlay.
+wait_until 5 no_crosshair_at $nx $ny || fail "the crosshair shows over swaynag"
+swaymsg seat seat0 cursor press button1 >/dev/null
+swaymsg seat seat0 cursor release button1 >/dev/null
+sleep 0.5
+dump_is "$bg_color" || fail "the click on swaynag picked '$(bmp_pixel "$dump")'"
+pointer_at 110 90
+wait_until 10 crosshair_at 110 90 || fail "no crosshair on wev after the click on swaynag"
+swaymsg seat seat0 cursor press button1 >/dev/null
+swaymsg seat seat0 cursor release button1 >/dev/null
+wait_until 5 dump_is "$wev_color" || fail "dump holds '$(bmp_pixel "$dump")' after the pick on wev"
+[ "$(wev_button_events)" = "$before" ] || fail "wev received the pick's click"
+kill "$nag_pid"
 
 echo "watching clicks the last picked point exactly"
 pointer_at "$button_x" "$button_y"
