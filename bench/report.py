@@ -64,6 +64,11 @@ def main(folder):
                      f"between checks {stall['between_longest_ms']:.1f} ms", None, ""))
         rows.append((label + ": p99", f"{stall['p99_ms']:.1f} ms",
                      f"between checks {stall['between_p99_ms']:.1f} ms", None, "≤ 20 ms"))
+    for system, name in (("X11", "pick-x11.json"), ("wlroots", "pick-wayland.json")):
+        pick = load(folder, name)
+        label = f"pick's click to the label showing the point, {system} ({pick['picks']} picks)"
+        rows.append((label + ": median", f"{pick['median_ms']:.1f} ms",
+                     f"longest {pick['longest_ms']:.1f} ms", None, "≤ 1 frame (16.7 ms at 60 Hz)"))
     for b in load(folder, "timer.json")["benchmarks"]:
         label = f"timer, {int(b['ticks'])} ticks at {b['run_name'].split('/')[1]} ms"
         rows.append((label + ": largest error", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))

@@ -8,7 +8,7 @@ cpu_seconds=${1:-60}
 scripts/install-deps.sh bench
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window \
-  wayland_probe_bench stall_bench >/dev/null
+  wayland_probe_bench stall_bench pick_bench >/dev/null
 out=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 bench=build/linux/bench
@@ -21,9 +21,11 @@ for size in 1920x1080 3840x2160; do
 done
 echo "the event loop's stalls while watching on X11 for $cpu_seconds s ..." >&2
 scripts/xsession.sh run -- "$bench/stall_bench" "$cpu_seconds" 1100 800 >"$out/stall-x11.json"
-echo "probe on Wayland (headless sway), and the stalls while watching ..." >&2
+echo "from a pick's click to the label showing the point, on X11 ..." >&2
+scripts/xsession.sh run -- "$bench/pick_bench" 20 400 300 >"$out/pick-x11.json"
+echo "probe on Wayland (headless sway), the stalls while watching, and the pick ..." >&2
 bench/wayland.sh "$bench/wayland_probe_bench" "$bench/stall_bench" "$cpu_seconds" \
-  "$out/stall-wayland.json" >"$out/wayland.json"
+  "$out/stall-wayland.json" "$bench/pick_bench" "$out/pick-wayland.json" >"$out/wayland.json"
 echo "timer ..." >&2
 scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
 echo "start-up and memory ..." >&2

@@ -165,6 +165,10 @@ struct TPointerOverlay::TPick {
   std::unique_ptr<TLoopWatch> events;
   std::unique_ptr<TLoopWatch> timeout;
   std::unique_ptr<TLoopWatch> report;
+  // The colour at the press, read while the button is down, so that it is in when the release
+  // picks: a compositor copies at its next frame.
+  std::unique_ptr<TDesktop::TPendingRead> pressRead;
+  std::optional<TPixelRead> pressColour;
 
   // The cursor goes before its image, the overlays before the connection's callbacks.
   ~TPick() {
@@ -211,9 +215,17 @@ void TPointerOverlay::StartPick(std::chrono::milliseconds timeout, TPickDone don
     if (p.under == nullptr) return;
     if (button == BTN_LEFT && pressed) {
       p.leftPressedAt = p.at;
-    } else if (button == BTN_LEFT && p.leftPressedAt) {
       // The pixel is read with the pointer's image hidden, as at a capture.
       wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);
+      p.pressColour.reset();
+      try {
+        // A check's read under way is left alone: this one is read again at the release.
+        if (!copy_.Reading())
+          p.pressRead = copy_.Start(p.at, [&p](const TPixelRead& read) { p.pressColour = read; });
+      } catch (const EScreenError&) {
+        // Read again at the release.
+      }
+    } else if (button == BTN_LEFT && p.leftPressedAt) {
       EndPick(p.leftPressedAt);
     } else if (button == BTN_RIGHT && pressed) {
       p.rightPressed = true;
@@ -226,12 +238,7 @@ void TPointerOverlay::StartPick(std::chrono::milliseconds timeout, TPickDone don
   };
   connection_.Flush();
   p.events = WatchReadable(wl_display_get_fd(connection_.Display()), [this] {
-    try {
-      connection_.DispatchPending();
-      connection_.Flush();
-    } catch (const EScreenError&) {
-      EndPick(std::nullopt);  // the compositor is gone: nothing to pick on
-    }
+    if (!copy_.Service()) EndPick(std::nullopt);  // the compositor is gone: nothing to pick on
   });
   p.timeout = CallLater(timeout, [this] { EndPick(std::nullopt); });
   pick_ = std::move(pick);
@@ -249,8 +256,15 @@ void TPointerOverlay::ReportPick() {
   std::optional<TPointerSpot> spot;
   if (pick_->picked) {
     spot = TPointerSpot{*pick_->picked, std::nullopt};
+    // The colour read at the press when it is in; else (the copy slower than the click, or
+    // given up for a check's read) it is read now.
     try {
-      spot->color = copy_.Pixel(spot->at);
+      if (pick_->pressColour) spot->color = pick_->pressColour->Colour();
+    } catch (const EScreenError&) {
+      // That read failed: the pixel is read again below.
+    }
+    try {
+      if (!spot->color) spot->color = copy_.Pixel(spot->at);
     } catch (const EScreenError&) {
       // The read that follows the pick says what is wrong.
     }

@@ -29,6 +29,8 @@ class TScreenCopy {
   // Handles what the compositor has sent, without waiting, and ends the read under way when
   // that finished it. Errors go to that read. Returns false once the connection is broken.
   bool Service();
+  // Whether a read started with Start is under way.
+  bool Reading() const { return reading_ != nullptr; }
 
  private:
   class TRead;

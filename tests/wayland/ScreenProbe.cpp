@@ -1,6 +1,7 @@
 // The Wayland platform's own reading of the screen, for the tests to hold against the
 // compositor's picture:
-//   wayland_probe X,Y...    prints "X Y rrggbb" for each point of the layout, one a line
+//   wayland_probe X,Y...    prints "X Y rrggbb" for each point of the layout, one a line;
+//                           for the word "pointer", the pointer's position "X Y" instead
 // Exits 1 (with the reason) when a point cannot be read.
 #include <cstdio>
 #include <string>
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
     const auto desktop = CreateWaylandDesktop();
     const auto screen = desktop->GetScreenDC();
     for (int i = 1; i < argc; ++i) {
+      if (std::string(argv[i]) == "pointer") {
+        const TPoint at = desktop->CursorPos();
+        std::printf("%d %d\n", at.X, at.Y);
+        continue;
+      }
       TPoint at;
       if (std::sscanf(argv[i], "%d,%d", &at.X, &at.Y) != 2) {
         std::fprintf(stderr, "not a point: %s\n", argv[i]);

@@ -107,10 +107,11 @@ hide_resting_pointer() {
 }
 
 # pointer_at X Y: puts the pointer on the point of the layout. sway counts `cursor set` from the
-# layout's top-left corner, which is not 0,0 when an output lies left of or above it.
+# layout's top-left corner, which is not 0,0 when an output lies left of or above it. A test whose
+# outputs stay put may set layout_origin="X Y" once, which spares asking sway each time.
 pointer_at() {
-  local origin
-  origin=$(swaymsg -t get_outputs | python3 -c '
+  local origin=${layout_origin:-}
+  [ -n "$origin" ] || origin=$(swaymsg -t get_outputs | python3 -c '
 import json, sys
 rects = [o["rect"] for o in json.load(sys.stdin) if o.get("active", True)]
 print(min(r["x"] for r in rects), min(r["y"] for r in rects))')
@@ -182,6 +183,30 @@ start_wev() {
     >/dev/null
   start stdbuf -oL wev >"$events" 2>&1
   wait_until 5 has_window wev || fail "wev did not open"
+}
+
+# start_wev_target: wev floating at 20,20 (200x150) as the target of a capture, the pointer away
+# from it at 620,40; the colour wev shows at 120,95 (100,75 inside it) in $wev_color.
+start_wev_target() {
+  start_wev 20 20 200 150
+  pointer_at 620 40
+  wev_color=$(screen_pixel 120 95)
+  [ "$wev_color" != "$(screen_pixel 10 10)" ] || fail "wev shows the background's colour"
+}
+
+# start_program PROGRAM: starts the program and waits for its main window; its PID in
+# $program_pid.
+start_program() {
+  start "$1"
+  program_pid=$last_pid
+  wait_until 10 has_window 'Kolorwart ver. 0.9b' || fail "the main window did not open"
+}
+
+# click X Y: the user's left click there.
+click() {
+  pointer_at "$1" "$2"
+  swaymsg seat seat0 cursor press button1 >/dev/null
+  swaymsg seat seat0 cursor release button1 >/dev/null
 }
 
 # wev_buttons STATE: wev's reports of the left button in STATE (1 pressed, 0 released), one line

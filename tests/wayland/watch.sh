@@ -14,14 +14,8 @@ dump=$HOME/myfile.bmp
 start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 scale $scale bg #336699 solid_color"
 start_pointer
 # Points in the layout's logical pixels, clear of the program's window, which sway centres.
-start_wev 20 20 200 150
-pointer_at 620 40
-wev_color=$(screen_pixel 120 95)
-[ "$wev_color" != 336699 ] || fail "wev shows the background's colour"
-
-start "$program"
-program_pid=$last_pid
-wait_until 10 has_window 'Kolorwart ver. 0.9b' || fail "the main window did not open"
+start_wev_target
+start_program "$program"
 focus_title 'Kolorwart ver. 0.9b'
 
 echo "scale $scale: Enter captures the exact colour under the pointer"
