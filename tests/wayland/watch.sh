@@ -3,6 +3,7 @@
 # on its own native Wayland window, captures the exact colour and point under the pointer, then
 # clicks a real Wayland client (wev) there once per period with the left button; while it
 # watches, swaymsg and key bindings move the keyboard away and back, and Enter on Stop stops it.
+# Put away in sway's scratchpad, the window comes back at a second start, which ends.
 # Usage: watch.sh PATH/TO/kolorwart SCALE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,5 +103,29 @@ wait "$strace_pid" 2>/dev/null || true
 grep -q '^poll(' "$session/polls" || fail "strace saw no poll of the window's thread"
 ! grep -E '^poll\(\[\{fd=[0-9]+, events=POLLIN\}\], 1, [1-9]' "$session/polls" ||
   fail "a check waited for the compositor in the window's thread"
+kill -0 "$program_pid" || fail "the program ended"
+
+echo "put away in the scratchpad, the window comes back in front at a second start, which ends"
+# on_screen TITLE: whether the window with exactly that title is on the screen and has the
+# keyboard.
+on_screen() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node.get("name") == sys.argv[1]:
+        sys.exit(0 if node.get("visible") and node.get("focused") else 1)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1"
+}
+swaymsg '[title="^Kolorwart ver"] move scratchpad' >/dev/null
+! on_screen 'Kolorwart ver. 0.9b' || fail "the window stayed on the screen"
+status=0
+timeout 10 "$program" >"$session/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "a second start ended with status $status: $(cat "$session/second.log")"
+wait_until 5 on_screen 'Kolorwart ver. 0.9b' || fail "a second start did not bring the window back"
+mains=$(windows | awk -F'\t' '$7 == "Kolorwart ver. 0.9b"' | wc -l)
+[ "$mains" = 1 ] || fail "$mains main windows after a second start"
 kill -0 "$program_pid" || fail "the program ended"
 echo "PASS: $presses presses at $(cat "$session/at") in wev, gaps (ms) $(tr '\n' ' ' <"$session/gaps")"
