@@ -93,7 +93,7 @@ class TApplication {
   TMakers makers_;
   std::unique_ptr<TDesktop> desktop_;
   std::unique_ptr<TApplicationPeer> peer_;
-  std::unique_ptr<TInstancePlace> instance_;  // destroyed before peer_, whose loop it uses
+  std::unique_ptr<TInstancePlace> instance_;   // destroyed before peer_, whose loop it uses
   std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
   TForm* mainForm_ = nullptr;
   std::string title_;
