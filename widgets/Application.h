@@ -10,9 +10,9 @@
 #include "widgets/Classes.h"
 
 class TApplicationPeer;
-class TInstancePlace;
 class TCoolTrayIcon;
 class TForm;
+class TInstancePlace;
 class TTimer;
 class TTimerPeer;
 class TTrayPeer;
