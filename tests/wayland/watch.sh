@@ -3,7 +3,8 @@
 # on its own native Wayland window, captures the exact colour and point under the pointer, then
 # clicks a real Wayland client (wev) there once per period with the left button; while it
 # watches, swaymsg and key bindings move the keyboard away and back, and Enter on Stop stops it.
-# Put away in sway's scratchpad, the window comes back at a second start, which ends.
+# Put away in sway's scratchpad, the window comes back at the tray icon's activation (through a
+# StatusNotifier watcher and host of the test's own) and at a second start, which ends.
 # Usage: watch.sh PATH/TO/kolorwart SCALE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +25,8 @@ pointer_at 620 40
 wev_color=$(screen_pixel 120 95)
 [ "$wev_color" != 336699 ] || fail "wev shows the background's colour"
 
+# shellcheck source=tests/sni.sh
+. "$here/../sni.sh"
 start "$program"
 program_pid=$last_pid
 wait_until 10 has_window 'Kolorwart ver. 0.9b' || fail "the main window did not open"
@@ -105,7 +108,8 @@ grep -q '^poll(' "$session/polls" || fail "strace saw no poll of the window's th
   fail "a check waited for the compositor in the window's thread"
 kill -0 "$program_pid" || fail "the program ended"
 
-echo "put away in the scratchpad, the window comes back in front at a second start, which ends"
+echo "put away in the scratchpad, the window comes back in front at the icon's activation,"
+echo "and at a second start, which ends"
 # on_screen TITLE: whether the window with exactly that title is on the screen and has the
 # keyboard.
 on_screen() {
@@ -119,6 +123,11 @@ def walk(node):
 walk(json.load(sys.stdin))
 sys.exit(1)' "$1"
 }
+wait_until 5 item_registered || fail "the icon did not register with the watcher"
+swaymsg '[title="^Kolorwart ver"] move scratchpad' >/dev/null
+! on_screen 'Kolorwart ver. 0.9b' || fail "the window stayed on the screen"
+item activate
+wait_until 5 on_screen 'Kolorwart ver. 0.9b' || fail "the icon's activation did not bring it back"
 swaymsg '[title="^Kolorwart ver"] move scratchpad' >/dev/null
 ! on_screen 'Kolorwart ver. 0.9b' || fail "the window stayed on the screen"
 status=0
