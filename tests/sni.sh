@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A notification area of the test's own on the StatusNotifier protocol, for a test that has
 # sourced its folder's lib.sh (start, fail, wait_until): a session bus, a real watcher
 # (status-notifier-watcher) and the smallest host there is, a process that registers itself and
@@ -24,6 +25,7 @@ bus.request_name(name)
 bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher").RegisterStatusNotifierHost(
     name, dbus_interface="org.kde.StatusNotifierWatcher")
 time.sleep(3600)'
+  # shellcheck disable=SC2034,SC2154 # for the test; last_pid is lib.sh's
   host_pid=$last_pid
   wait_until 5 host_registered || fail "the host did not register"
 }
