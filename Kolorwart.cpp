@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
   if (const auto status = ReadCommandLine(argc, argv, stdout, stderr)) return *status;
   try {
     Application->Initialize();
+    // One instance at a time: a second start brings the running one forward and ends.
+    if (!Application->TakeInstancePlace()) {
+      Application->Shutdown();
+      return 0;
+    }
     Application->SetTitle("Kolorwart");
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);

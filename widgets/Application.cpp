@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Instance.h"
 #include "widgets/Dispatch.h"
 #include "widgets/Forms.h"
 #include "widgets/Peers.h"
@@ -28,11 +29,21 @@ TApplication::~TApplication() {
                title_.empty() ? "Kolorwart" : title_.c_str());
   for (auto& form : forms_) static_cast<void>(form.release());
   static_cast<void>(desktop_.release());
+  static_cast<void>(instance_.release());
   static_cast<void>(peer_.release());
 }
 
 void TApplication::Initialize() {
   if (!peer_) peer_ = CreateApplicationPeer();
+}
+
+bool TApplication::TakeInstancePlace() {
+  instance_ = ::TakeInstancePlace([this] {
+    Dispatch([this] {
+      if (mainForm_ != nullptr) mainForm_->Show();
+    });
+  });
+  return instance_ != nullptr;
 }
 
 void TApplication::Run() {
@@ -47,6 +58,7 @@ void TApplication::Shutdown() {
   forms_.clear();
   mainForm_ = nullptr;
   desktop_.reset();  // it may share the toolkit's connection to the window system
+  instance_.reset();
   peer_.reset();
 }
 

@@ -12,6 +12,7 @@
 class TApplicationPeer;
 class TCoolTrayIcon;
 class TForm;
+class TInstancePlace;
 class TTimer;
 class TTimerPeer;
 class TTrayPeer;
@@ -48,6 +49,12 @@ class TApplication {
     forms_.push_back(std::move(created));
   }
   TForm* MainForm() const { return mainForm_; }
+
+  // One instance for the user on this display: when another one runs already, asks it to bring
+  // its main form forward and returns false, and the program should end. Otherwise this one
+  // holds the place until it shuts down, its main form coming forward whenever a later start
+  // asks, and returns true. Call after Initialize.
+  bool TakeInstancePlace();
 
   // Shows the main form and runs the event loop until the main form is closed, then shuts down.
   void Run();
@@ -86,6 +93,7 @@ class TApplication {
   TMakers makers_;
   std::unique_ptr<TDesktop> desktop_;
   std::unique_ptr<TApplicationPeer> peer_;
+  std::unique_ptr<TInstancePlace> instance_;   // destroyed before peer_, whose loop it uses
   std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
   TForm* mainForm_ = nullptr;
   std::string title_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end with a real tray host (tint2, XEmbed): the animated icon docks; minimising hides
 # the window into it while watching goes on; a double click on the icon brings it back. The
-# icon's menu (a right click) stops and starts the watch and brings the window back.
+# icon's menu (a right click) stops and starts the watch and brings the window back. A second
+# start brings the hidden window back and ends.
 # Usage (inside scripts/xsession.sh): tray.sh PATH/TO/kolorwart
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,6 +92,16 @@ restore
 xdotool windowminimize "$main"
 wait_until 5 hidden || fail "the second minimise did not hide the window"
 restore
+
+echo "a second start brings the hidden window back and ends at once; one window stays"
+xdotool windowminimize "$main"
+wait_until 5 hidden || fail "the third minimise did not hide the window"
+status=0
+timeout 10 "$program" >"$HOME/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "a second start ended with status $status: $(cat "$HOME/second.log")"
+wait_until 5 shown || fail "a second start did not bring the window back"
+mains=$(xdotool search --onlyvisible --name '^Kolorwart ver. 0.9b$' | wc -l)
+[ "$mains" = 1 ] || fail "$mains main windows after a second start"
 
 echo "Stop, and the clicks end"
 # Start and Stop are one button, 152,40 97 x 25 in the client area, under the menu bar.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # End to end on a real Wayland compositor (headless sway) at output scale SCALE: the program,
 # on its own native Wayland window, captures the exact colour and point under the pointer, then
-# clicks a real Wayland client (wev) there once per period with the left button, and not after
-# Stop. Usage: watch.sh PATH/TO/kolorwart SCALE
+# clicks a real Wayland client (wev) there once per period with the left button; while it
+# watches, swaymsg and key bindings move the keyboard away and back, and Enter on Stop stops it.
+# Put away in sway's scratchpad, the window comes back at the tray icon's activation (through a
+# StatusNotifier watcher and host of the test's own) and at a second start, which ends.
+# Usage: watch.sh PATH/TO/kolorwart SCALE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wayland/lib.sh
@@ -11,10 +14,15 @@ program=$1
 scale=$2
 dump=$HOME/myfile.bmp
 
-start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 scale $scale bg #336699 solid_color"
+# Key bindings that move the keyboard, as a user's would (wtype is the keyboard).
+start_sway 1 "output HEADLESS-1 resolution 1280x1024 position 0 0 scale $scale bg #336699 solid_color
+bindsym Mod4+k [title=\"^Kolorwart ver\"] focus
+bindsym Mod4+j [app_id=\"^wev\"] focus"
 start_pointer
 # Points in the layout's logical pixels, clear of the program's window, which sway centres.
 start_wev_target
+# shellcheck source=tests/sni.sh
+. "$here/../sni.sh"
 start_program "$program"
 focus_title 'Kolorwart ver. 0.9b'
 
@@ -43,9 +51,28 @@ pointer_at 620 40
 
 echo "each period clicks the captured point once, with the left button; Stop ends that"
 wait_until 5 wev_pressed 3 || fail "wev received $(wev_presses) presses in 5 s"
-# A click gives wev the keyboard: Stop is pressed right after one, long before the next.
-focus_title 'Kolorwart ver. 0.9b'
-key Return
+# A click gives wev the keyboard. Right after one, long before the next, a swaymsg focus
+# command or a key binding moves the keyboard to Kolorwart and back to wev; then Enter on
+# Stop (which has the focus since Start) stops.
+# moves_keyboard TITLE COMMAND...: right after a click, COMMAND gives TITLE the keyboard.
+moves_keyboard() {
+  local title=$1 count
+  shift
+  count=$(wev_presses)
+  wait_until 5 wev_pressed $((count + 1)) || fail "the clicks stopped while watching"
+  "$@"
+  [ "$(focused_title)" = "$title" ] || fail "'$*' left the keyboard with '$(focused_title)'"
+}
+moves_keyboard 'Kolorwart ver. 0.9b' focus_title 'Kolorwart ver. 0.9b'
+swaymsg '[app_id="^wev$"] focus' >/dev/null
+[ "$(focused_title)" = wev ] || fail "swaymsg did not give wev the keyboard back"
+moves_keyboard 'Kolorwart ver. 0.9b' wtype -M logo k -m logo
+wtype -M logo j -m logo
+[ "$(focused_title)" = wev ] || fail "a key binding did not give wev the keyboard back"
+# The binding and Enter in one go, long before the next click.
+count=$(wev_presses)
+wait_until 5 wev_pressed $((count + 1)) || fail "the clicks stopped while watching"
+wtype -M logo k -m logo -k Return
 sleep 0.3
 ! grep -q 'wl_keyboard\] key:' "$events" || fail "the key meant for Stop went to wev"
 presses=$(wev_presses)
@@ -73,5 +100,35 @@ wait "$strace_pid" 2>/dev/null || true
 grep -q '^poll(' "$session/polls" || fail "strace saw no poll of the window's thread"
 ! grep -E '^poll\(\[\{fd=[0-9]+, events=POLLIN\}\], 1, [1-9]' "$session/polls" ||
   fail "a check waited for the compositor in the window's thread"
+kill -0 "$program_pid" || fail "the program ended"
+
+echo "put away in the scratchpad, the window comes back in front at the icon's activation,"
+echo "and at a second start, which ends"
+# on_screen TITLE: whether the window with exactly that title is on the screen and has the
+# keyboard.
+on_screen() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node.get("name") == sys.argv[1]:
+        sys.exit(0 if node.get("visible") and node.get("focused") else 1)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1"
+}
+wait_until 5 item_registered || fail "the icon did not register with the watcher"
+swaymsg '[title="^Kolorwart ver"] move scratchpad' >/dev/null
+! on_screen 'Kolorwart ver. 0.9b' || fail "the window stayed on the screen"
+item activate
+wait_until 5 on_screen 'Kolorwart ver. 0.9b' || fail "the icon's activation did not bring it back"
+swaymsg '[title="^Kolorwart ver"] move scratchpad' >/dev/null
+! on_screen 'Kolorwart ver. 0.9b' || fail "the window stayed on the screen"
+status=0
+timeout 10 "$program" >"$session/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "a second start ended with status $status: $(cat "$session/second.log")"
+wait_until 5 on_screen 'Kolorwart ver. 0.9b' || fail "a second start did not bring the window back"
+mains=$(windows | awk -F'\t' '$7 == "Kolorwart ver. 0.9b"' | wc -l)
+[ "$mains" = 1 ] || fail "$mains main windows after a second start"
 kill -0 "$program_pid" || fail "the program ended"
 echo "PASS: $presses presses at $(cat "$session/at") in wev, gaps (ms) $(tr '\n' ' ' <"$session/gaps")"

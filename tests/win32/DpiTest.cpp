@@ -68,10 +68,14 @@ SIZE TextExtent(HWND control, const std::wstring& text) {
 }
 
 // How far a text's extent may be from its 96-dpi extent times the scale: where the designed
-// bitmap face has no size for the scale, an outline face stands in (under wine, the sans serif
-// the mapper gives for "Microsoft Sans Serif"); its letters are not the bitmap's, and a line of
-// them differs in length by up to a ninth (the bold label), its height by up to an eighth. A
-// text that stops growing falls a quarter or more short at 192 dpi.
+// bitmap face has no size for the scale, an outline face stands in. Under wine that is Tahoma,
+// the one outline sans serif wine has for "Microsoft Sans Serif" (its "MS Sans Serif" file holds
+// bitmaps only), whose letters are not the bitmap's: the regular texts come out up to 6 % wider
+// than the scaled 96-dpi ones, the bold label (at 96 dpi the bitmap face made bold by the
+// system) up to 11 % narrower, the line heights up to 3 pixels lower; and Tahoma at 192 dpi
+// differs from itself at 144 dpi times 4/3 by up to 4 pixels (hinting). So a pixel or two holds
+// only for a face of the bitmap's metrics (Windows' own "Microsoft Sans Serif"). A text that
+// stops growing falls a quarter or more short at 192 dpi.
 int WidthSlack(int expected) {
   return std::max(4, expected * 12 / 100);
 }

@@ -179,6 +179,17 @@ wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF
 tray_menu 1
 main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "Przywróć in the icon's menu did not restore"
 
+echo "a second start brings the minimised window back and ends at once; one window stays"
+xdotool windowminimize "$main"
+wait_until 10 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsUnMapped ]" ||
+  fail "minimising did not hide the window"
+status=0
+timeout 60 wine "$program" >"$HOME/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "a second Kolorwart.exe ended with status $status"
+main=$(window_named 'Kolorwart ver. 0.9b' 10) || fail "a second start did not restore the window"
+mains=$(xdotool search --onlyvisible --name '^Kolorwart ver. 0.9b$' | wc -l)
+[ "$mains" = 1 ] || fail "$mains main windows after a second start"
+
 echo "\"Help i info\" opens INFO, ticks go on while it is open, Enter closes it"
 read -r mx my < <(window_origin "$main")
 xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1

@@ -207,6 +207,11 @@ class TQtForm : public TFormPeer {
   int ClientWidth() const override { return window_->Client()->width(); }
   int ClientHeight() const override { return window_->Client()->height(); }
   void Show() override {
+    // A Wayland window cannot bring itself forward, and one the compositor put away (sway's
+    // scratchpad) stays away; shown again, as a new window, it comes on the screen in front.
+    if (window_->isVisible() && !window_->isActiveWindow() &&
+        QGuiApplication::platformName() == QLatin1String("wayland"))
+      window_->hide();
     window_->showNormal();
     window_->raise();
     window_->activateWindow();
