@@ -198,8 +198,13 @@ xdotool mousemove 40 900
 count=$(target_presses)
 wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
   fail "the clicks stopped while INFO was open"
-xdotool windowactivate --sync "$info" key Return  # the click made the target the active window
-no_window_named INFO 10 || fail "Enter did not close INFO"
+# The clicks make the target the active window, and a tick's click may take the activation
+# between activating INFO and the key: up to 3 tries.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$info" key Return
+  if no_window_named INFO 3; then break; fi
+done
+no_window_named INFO 1 || fail "Enter did not close INFO"
 
 echo "Esc closes INFO as Spadam does"
 read -r mx my < <(window_origin "$main")
