@@ -56,9 +56,7 @@ wait_until 5 dump_is 123456 || fail "the capture did not take the test's point"
 input key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:800,600
 wait_for_presses 2 10 || fail "wev received $(presses) presses in 10 s"
 [ "$(grep -c 'button: 272 (left), state: 0 (released)' "$events")" -ge 2 ] || fail "no releases"
-# Where the pointer was at each press, as wev last saw it.
-where=$(awk 'match($0, /x, y: [0-9.]*, [0-9.]*/) { at = substr($0, RSTART, RLENGTH) }
-  /state: 1 \(pressed\)/ { print at }' "$events" | sort -u)
+where=$(pressed_at)
 [ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
 ! grep -q ': Cannot' "$log" || fail "the program raised errors"
 echo "PASS"
