@@ -34,7 +34,9 @@ sleep 2  # the session is open and the watch has begun
 before=("$(awk '{print $14 + $15}' "/proc/$pid/stat")" "$(ticks_of pipewire)" "$(ticks_of mutter)")
 sleep $((seconds - 4))
 after=("$(awk '{print $14 + $15}' "/proc/$pid/stat")" "$(ticks_of pipewire)" "$(ticks_of mutter)")
-wait "$pid" || { cat "$KOLORWART_SESSION_LOGS"/portal.log >&2; exit 1; }
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || { echo "stall_bench ended with status $status: $(cat "$HOME/stall.json")" >&2; exit 1; }
 python3 - "$HOME/stall.json" <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))
