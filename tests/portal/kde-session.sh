@@ -10,7 +10,9 @@ set -euo pipefail
 exec 9>/run/lock/kolorwart-kde.lock
 flock 9
 user=kwkde
-id "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /bin/bash "$user"
+# A user id of its own, far from those that system packages and first users take (a chroot on
+# this machine may run processes under those, and leftovers are ended by the user's id).
+id "$user" >/dev/null 2>&1 || useradd --uid 2967 --create-home --shell /bin/bash "$user"
 top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-kde.XXXXXX")
 stop_leftovers() {  # what still runs as the session's user was started here: end it, by PID
   local pid round

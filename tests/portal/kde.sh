@@ -16,6 +16,9 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 with_test_screen=$2
 input() { python3 "$here/kwin_input.py" "$@"; }
+# The program's window has the keyboard once wev has lost it to it.
+keyboard_losses() { grep -c 'wl_keyboard\] leave' "$events" || true; }
+at_least_losses() { [ "$(keyboard_losses)" -ge "$1" ]; }
 
 # wev, which KWin centres (at 320,272), and the pointer resting on it at 400,350, clear of the
 # program's window (centred too, and smaller); where wev sees that point is wev_at.
@@ -30,10 +33,11 @@ sleep 0.3
 wev_at=$(grep -o 'x, y: [0-9.]*, [0-9.]*' "$events" | tail -1)
 
 echo "the program chooses the portal; a capture opens the session and ends in the no-picture error"
+losses=$(keyboard_losses)
 env -u QT_QPA_PLATFORM "$program" >"$log" 2>&1 &
 started_pids+=($!)
 program_pid=$!
-sleep 2
+wait_until 20 at_least_losses $((losses + 1)) || fail "the program's window did not take the keyboard"
 input key:Return
 asked=$(date +%s%N)
 wait_until 20 grep -q 'CursorPos: .*the shared screen sent no picture in time' "$log" ||
@@ -46,9 +50,10 @@ kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 
 echo "with the test's screen, the watch clicks wev through the portal's pointer"
+losses=$(keyboard_losses)
 KOLORWART_TEST_SCREEN=$px,$py,123456 QT_QPA_PLATFORM=wayland "$with_test_screen" >"$log" 2>&1 &
 started_pids+=($!)
-sleep 2
+wait_until 20 at_least_losses $((losses + 1)) || fail "the program's window did not take the keyboard"
 input key:Return
 wait_until 5 dump_is 123456 || fail "the capture did not take the test's point"
 # A period of 1 second and Start; the user's pointer then rests elsewhere on wev (800,600), so
