@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,12 +49,16 @@ void PictureAge(TDesktop& desktop, TPoint at) {
     const TColorRef want = static_cast<TColorRef>(colour.red()) |
                            (static_cast<TColorRef>(colour.green()) << 8) |
                            (static_cast<TColorRef>(colour.blue()) << 16);
-    while (desktop.GetScreenDC()->CopyPixel(at) != want) {
-      if (since.elapsed() > 5000) throw std::runtime_error("the window's new colour never showed");
+    TColorRef seen = 0;
+    while ((seen = desktop.GetScreenDC()->CopyPixel(at)) != want) {
+      // The first change waits for the window to show as well.
+      if (since.elapsed() > (i == 0 ? 20000 : 5000))
+        throw std::runtime_error("change " + std::to_string(i) + ": the window's new colour " +
+                                 std::to_string(want) + " never showed (" + std::to_string(seen) +
+                                 ")");
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // The first change waits for the window to show as well.
     if (i > 0) ages.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
     QElapsedTimer rest;
     rest.start();
