@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
       seconds, atChecks.size(), Percentile(atChecks, 1), Percentile(atChecks, 0.99),
       Percentile(atChecks, 0.5), Percentile(between, 1), Percentile(between, 0.99),
       Percentile(between, 0.5));
+  std::fflush(stdout);  // the line is out even should the shutdown below fail
   Application->Shutdown();
   return 0;
 }

@@ -48,5 +48,5 @@ if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
   echo "Desktop portal (headless mutter, real portal; X11 figures above for comparison):"
   tests/portal/gnome-session.sh bench/portal.sh build/linux/bench/portal_bench \
     build/linux/tests/portal/gnome_screen 20 "$cpu_seconds" build/linux/bench/stall_bench \
-    2>/dev/null | grep -E '^(paused|always|stall|cpu while)'
+    2>/dev/null | grep -E '^(always|picture age|stall|cpu while)'
 fi

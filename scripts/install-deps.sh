@@ -19,6 +19,10 @@ tests+=(at-spi2-core python3-pyatspi)
 # Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
 gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
   dbus dbus-bin python3-dbus)
+# Headless KDE Plasma (KWin 5.27) with the portal's KDE backend, for the portal platform's KDE
+# test (tests/portal/kde.sh).
+kde=(kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-kirigami2
+  qml-module-qtquick-controls2 qml-module-qtquick-layouts)
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 # The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
 # headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels,
@@ -40,6 +44,7 @@ case "${1:-test}" in
 esac
 wanted+=("${wayland[@]}")
 case "${1:-test}" in test | bench) wanted+=("${wayland_tests[@]}") ;; esac
+case "${1:-test}" in test) wanted+=("${kde[@]}") ;; esac
 
 missing=()
 for package in "${wanted[@]}"; do

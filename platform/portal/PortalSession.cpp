@@ -147,7 +147,7 @@ class TRequester {
       if (method == QStringLiteral("Start"))
         throw EScreenError("the desktop's screen sharing dialog was not answered within " +
                            std::to_string(wait.count() / 1000) +
-                           " s; it was closed, and the next try asks again");
+                           " s, so it was closed: capture again and answer it with Share");
       throw EScreenError("the desktop portal did not answer " + Text(method) + " in time");
     }
     return TAnswer{signals_.response, signals_.results};

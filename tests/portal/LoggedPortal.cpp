@@ -1,11 +1,15 @@
 // The program as its end-to-end tests on the desktop portal run it: the same program, whose
 // desktop (made through the application's makers) also writes every error it raises to standard
-// error with the time, so that a test can tell which step failed and why.
+// error with the time, so that a test can tell which step failed and why. With
+// KOLORWART_TEST_APPROVAL_WAIT=SECONDS, the desktop is the portal's, waiting that long for the
+// answer to its approval dialog instead of the program's minutes.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/Desktop.h"
+#include "platform/portal/PortalDesktop.h"
 #include "widgets/Application.h"
 
 namespace {
@@ -58,10 +62,18 @@ class TLoggedDesktop : public TDesktop {
   std::unique_ptr<TDesktop> desktop_;
 };
 
+std::unique_ptr<TDesktop> CreateDesktop() {
+  const char* wait = std::getenv("KOLORWART_TEST_APPROVAL_WAIT");
+  if (wait == nullptr) return CreateSystemDesktop();
+  TPortalOptions options;
+  options.timeouts.approval = std::chrono::seconds(std::atoi(wait));
+  return CreatePortalDesktop(options);
+}
+
 // Set before main: the program's desktop is the system's, logged.
 [[maybe_unused]] const bool kLogged = [] {
   TMakers makers;
-  makers.Desktop = [] { return std::make_unique<TLoggedDesktop>(CreateSystemDesktop()); };
+  makers.Desktop = [] { return std::make_unique<TLoggedDesktop>(CreateDesktop()); };
   Application->SetMakers(makers);
   return true;
 }();

@@ -2,7 +2,9 @@
 # End to end on headless GNOME through the real desktop portal: the first capture asks the
 # user's approval (given in the portal's own dialog), a capture on wev takes its colour, and
 # the watch then clicks wev at the point once per period with the left button. Other programs'
-# screen casts start and run meanwhile, while the program is idle and while it watches. A
+# screen casts start and run meanwhile, while the program is idle and while it watches, and the
+# program's own stream goes on beside them (a capture after them takes a point the pointer
+# went to after the approval). A
 # restore token kept from an earlier run is offered to the portal (this portal, 1.16, keeps no
 # approval of a remote-desktop session, so it asks again all the same).
 # Usage (inside gnome-session.sh): capture-watch.sh PATH/TO/kolorwart_portal PATH/TO/gnome_screen
@@ -23,7 +25,10 @@ first_capture
 echo "another screen cast starts and brings pictures while the program holds its session idle"
 another_cast_works || fail "another screen cast got no picture while the program was idle"
 another_cast_works || fail "a second screen cast got no picture while the program was idle"
-capture_on_wev
+echo "and the program's own stream goes on beside them: a capture takes where the pointer went since"
+input "move:$px,$py" key:Return
+wait_until 5 dump_is "$color" ||
+  fail "the program's stream did not go on beside the other screen casts: the capture at $px,$py took '$(bmp_pixel "$dump")', not wev's $color"
 echo "set 1 second and press Start"
 start_watching
 grep -q 'string "kolorwart-kept-token"' "$HOME/select.log" || fail "the kept token was not offered"

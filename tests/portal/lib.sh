@@ -66,13 +66,14 @@ press_ok() {
 }
 
 # wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
-# top of the monitor. start_wev opens it with its log in $events, waits until it is drawn, and
-# sets px, py to a point on it and wev_at to where wev itself sees that point.
+# top of the monitor. start_wev [X Y] opens it with its log in $events, waits until it is drawn,
+# and sets px, py to a point on it (X,Y of the monitor, 700,300 unless given) and wev_at to where
+# wev itself sees that point.
 events=$HOME/wev.log
 start_wev() {
   stdbuf -oL wev >"$events" 2>&1 &
   started_pids+=($!)
-  px=700 py=300
+  px=${1:-700} py=${2:-300}
   wait_until 10 grep -q 'configure: width: [1-9]' "$events" || fail "wev did not open"
   sleep 1
   input "move:$px,$py"
@@ -82,6 +83,12 @@ start_wev() {
 
 # presses: how many left button presses wev has received.
 presses() { grep -c 'button: 272 (left), state: 1 (pressed)' "$events" || true; }
+# pressed_at: where the pointer was at the left presses, as wev last saw it before each (one
+# line for each place).
+pressed_at() {
+  awk 'match($0, /x, y: [0-9.]*, [0-9.]*/) { at = substr($0, RSTART, RLENGTH) }
+    /button: 272 \(left\), state: 1 \(pressed\)/ { print at }' "$events" | sort -u
+}
 at_least_presses() { [ "$(presses)" -ge "$1" ]; }
 wait_for_presses() { wait_until "$2" at_least_presses "$1"; }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# End to end on headless GNOME with two monitors side by side: the user shares the second one.
-# Ten captures in a row on its static screen (nothing on it moves, so the compositor sends no
-# new picture) each take the exact colour of their point, with no new approval and no error.
+# End to end on headless GNOME with two monitors side by side: the user shares the second one,
+# whose top-left corner lies at 1280,0 of the desktop. It shows, full screen, a picture in which
+# every pixel has a colour of its own (tests/wayland/pattern.py), with wev over it. Ten captures
+# in a row on its static screen (nothing on it moves, so the compositor sends no new picture)
+# each take the exact colour of their point, with no new approval and no error; then a capture
+# on wev and a watch, whose click reaches wev exactly where the pointer rested at the capture.
 # The restore token's place holds a FIFO that nobody writes to: the program ignores it instead
 # of hanging on it.
 # Usage (inside gnome-session.sh with GNOME_MONITORS=2):
@@ -12,16 +15,23 @@ set -euo pipefail
 
 mkdir -p "$XDG_STATE_HOME/kolorwart"
 mkfifo "$XDG_STATE_HOME/kolorwart/portal-restore-token"
-# The second monitor's picture, as mutter's own screen cast shows it: a dark gradient, so that
-# each point has a colour of its own.
-GNOME_SCREEN_MONITOR=Meta-1 "$screen" shot "$HOME/second.ppm"
-# second_pixel X Y: the colour at X,Y of the second monitor, as rrggbb.
-second_pixel() {
-  python3 -c 'import sys
-d = open(sys.argv[1], "rb").read().split(b"\n", 3)
-w = int(d[1].split()[0]); i = (int(sys.argv[3]) * w + int(sys.argv[2])) * 3
-print(d[3][i:i + 3].hex())' "$HOME/second.ppm" "$1" "$2"
+# pattern_pixel X Y: the picture's colour at X,Y, as rrggbb.
+pattern_pixel() {
+  python3 -c 'import sys; x, y = map(int, sys.argv[1:])
+print(bytes(((7 * x) & 255, (5 * y) & 255, (3 * (x ^ y)) & 255)).hex())' "$1" "$2"
 }
+python3 "$here/../wayland/pattern.py" 1280 1024 "$HOME/pattern.png"
+# New windows open on the monitor the pointer is on. (mutter keeps the pointer's push to the
+# corner on the monitor it is on: onto the second monitor first, then from its corner on.)
+input move:1300,10
+QT_QPA_PLATFORM=wayland "$(dirname "$screen")/pattern_window" "$HOME/pattern.png" Meta-1 &
+started_pids+=($!)
+GNOME_SCREEN_MONITOR=Meta-1 "$screen" wait 1279 1023 "$(pattern_pixel 1279 1023)" 10 >/dev/null ||
+  fail "the picture did not show on the second monitor"
+# wev opens over the picture, at the monitor's top left.
+start_wev 300 300
+# Back on the first monitor (its point 280,500), where the program opens.
+input move:-1000,500
 
 start_program
 echo "the first capture asks; the user shares the second monitor"
@@ -34,17 +44,25 @@ wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
 wait_until 5 error_box_shown || fail "no error box"
 press_ok
 
-echo "ten captures in a row on the second monitor"
+echo "ten captures in a row on the second monitor's picture"
 for i in $(seq 10); do
-  x=$((100 + 100 * i)) y=$((80 * i))
-  expected=$(second_pixel "$x" "$y")
+  x=$((100 + 100 * i)) y=$((560 + 40 * i))
+  expected=$(pattern_pixel "$x" "$y")
   rm -f "$dump"
-  # mutter keeps the pointer's push to the corner on the monitor it is on: onto the second
-  # monitor first, then from its top-left corner to the point.
   input move:1300,10 "move:$x,$y" key:Return
   wait_until 5 dump_is "$expected" ||
     fail "capture $i at $x,$y of the second monitor took $(bmp_pixel "$dump"), not $expected"
 done
 ! grep -q ': Cannot' "$log" || fail "errors besides the first capture's"
 dialog_gone || fail "an approval dialog is showing"
+
+echo "a capture on wev on the second monitor, and a watch: the click lands where it was captured"
+color=$(GNOME_SCREEN_MONITOR=Meta-1 "$screen" pixel "$px" "$py")
+rm -f "$dump"
+input move:1300,10 "move:$px,$py" key:Return
+wait_until 5 dump_is "$color" || fail "the capture did not take wev's $color at $px,$py of the second monitor"
+start_watching
+wait_for_presses 1 5 || fail "wev received no press in 5 s"
+where=$(pressed_at)
+[ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
 echo "PASS"

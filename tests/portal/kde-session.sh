@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A headless KDE Plasma session for the tests: KWin 5.27 on Wayland with one virtual 1280x1024
+# output, PipeWire with WirePlumber, and the desktop portal with its KDE backend, on a bus of
+# their own, run as an unprivileged user of their own (not the GNOME tests' user).
+#   kde-session.sh COMMAND...     (as root)
+# COMMAND runs as that user inside the session (see kde-session-inside.sh); everything started
+# is stopped by PID afterwards and the folders removed. Exits with COMMAND's status.
+set -euo pipefail
+# One session at a time: the sessions share the user below, and each ends that user's processes.
+exec 9>/run/lock/kolorwart-kde.lock
+flock 9
+user=kwkde
+# A user id of its own, far from those that system packages and first users take (a chroot on
+# this machine may run processes under those, and leftovers are ended by the user's id).
+id "$user" >/dev/null 2>&1 || useradd --uid 2967 --create-home --shell /bin/bash "$user"
+top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-kde.XXXXXX")
+stop_leftovers() {  # what still runs as the session's user was started here: end it, by PID
+  local pid round
+  for round in TERM KILL; do
+    for pid in $(ps -u "$user" -o pid= 2>/dev/null); do kill -s "$round" "$pid" 2>/dev/null || true; done
+    [ -z "$(ps -u "$user" -o pid= 2>/dev/null)" ] && return 0
+    sleep 0.5
+  done
+}
+trap 'stop_leftovers; rm -rf "$top"' EXIT
+mkdir -m 700 "$top/run" "$top/home"
+mkdir "$top/bin" "$top/portals"
+chmod 755 "$top"
+chown "$user" "$top/run" "$top/home"
+# kwin_wayland carries the file capability cap_sys_resource; where that lies outside the
+# bounding set (a container) its exec fails. A copy carries no file capabilities.
+cp /usr/bin/kwin_wayland "$top/bin/"
+# The portal looks in this folder alone: only the KDE backend, not the GNOME or GTK ones also
+# installed here (which it would try to start, and wait for).
+cp /usr/share/xdg-desktop-portal/portals/kde.portal "$top/portals/"
+here=$(cd "$(dirname "$0")" && pwd)
+runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
+  KOLORWART_KWIN="$top/bin/kwin_wayland" XDG_DESKTOP_PORTAL_DIR="$top/portals" \
+  dbus-run-session -- bash "$here/kde-session-inside.sh" "$top/run" "$@" 9>&-
