@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   };
   Application->CreateForm(Form1);
   Form1->Show();
-  Form1->FormActivate();  // the set-up, as the window's first activation runs it
+  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
   clock_.start();
   QAbstractButton* capture = nullptr;
   for (QWidget* widget : QApplication::allWidgets())

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   Application->Initialize();
   Application->SetTitle("Kolorwart");
   Application->CreateForm(Form1);
-  Form1->FormActivate();  // the set-up, as the window's first activation runs it
+  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
   {
     TTarget benchTarget;
     target = &benchTarget;

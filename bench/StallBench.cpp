@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stall_bench: %s\n", error.what());
   };
   Application->CreateForm(Form1);
-  Form1->FormActivate();  // the set-up, as the window's first activation runs it
+  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
   clock_.start();
   std::vector<double> checks;
   try {

@@ -26,7 +26,7 @@ void RunSoak(TSoakRun& run, int ticks, TPoint at, TBefore beforeTick, TAfter aft
     if (++run.errors <= 3) std::fprintf(stderr, "soak: a tick failed: %s\n", error.what());
   };
   Application->CreateForm(Form1);
-  Form1->FormActivate();
+  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
 
   WatchPoint = at;
   const TColorRef shown = ProbeScreenPixel(WatchPoint);
