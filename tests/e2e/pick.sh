@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End to end on X11, with the focus following the mouse: Enter captures while the focus stays on
 # the program; a click on the capture button starts a pick, whose click takes xev's point and
-# colour without reaching xev; Esc gives a pick up and changes nothing.
-# Usage (inside scripts/xsession.sh): pick.sh PATH/TO/kolorwart
+# colour without reaching xev, and on the desktop the exact pixel of a pattern in which every
+# pixel differs from its neighbours; Esc gives a pick up and changes nothing.
+# Usage (inside scripts/xsession.sh): pick.sh PATH/TO/kolorwart PATH/TO/x11_paint_pattern
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 program=$1
+paint_pattern=$2
 dump=$HOME/myfile.bmp
 
 # openbox as many users set it up: the window under the pointer has the keyboard.
@@ -18,7 +20,7 @@ sed -e 's|<followMouse>no</followMouse>|<followMouse>yes</followMouse>|' \
 grep -q '<followMouse>yes</followMouse>' "$XDG_CONFIG_HOME/openbox/rc.xml" ||
   fail "openbox's configuration has no followMouse to set"
 openbox --reconfigure
-xsetroot -solid '#3a5f7c'
+"$paint_pattern" || fail "the root window was not painted"
 
 start_xev
 xev_id=$(window_named 'Event Tester') || fail "xev did not open"
@@ -38,6 +40,8 @@ button_x=$((wx + 76)) button_y=$((client_y + 52))  # the capture button's middle
 start_x=$((wx + 200))                            # Start, on the same row
 px=$((cx + 211)) py=$((cy + 137))                # on xev's white
 free_x=1180 free_y=120                           # the desktop, with no window on it
+pick_x=1001 pick_y=603                           # the desktop, for a pick on the pattern
+read -r free_colour pick_colour < <(pattern_colours "$free_x" "$free_y" "$pick_x" "$pick_y" | xargs)
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 echo "the focus follows the mouse"
@@ -50,7 +54,18 @@ wait_until 5 active_is "$main" || fail "the program did not get the focus under 
 xdotool mousemove "$free_x" "$free_y"
 active_is "$main" || fail "the focus left the program over the desktop"
 xdotool key Return
-wait_for_pixel "$dump" 3a5f7c || fail "dump holds '$(bmp_pixel "$dump")' after Enter on the desktop"
+wait_for_pixel "$dump" "$free_colour" ||
+  fail "dump holds '$(bmp_pixel "$dump")' after Enter on the desktop, the pattern $free_colour"
+
+echo "a pick on the desktop takes the pattern's pixel at the click exactly"
+xdotool mousemove "$button_x" "$button_y"
+wait_until 5 active_is "$main" || fail "the program did not get the focus under the pointer"
+grabbed=$(grab_count NotifyGrab)
+xdotool click 1
+wait_until 10 more_than NotifyGrab "$grabbed" || fail "the click on the button grabbed nothing"
+xdotool mousemove "$pick_x" "$pick_y" mousedown 1 sleep 0.3 mouseup 1
+wait_for_pixel "$dump" "$pick_colour" 10 ||
+  fail "dump holds '$(bmp_pixel "$dump")' after the pick at $pick_x,$pick_y, the pattern $pick_colour"
 
 echo "a click on the capture button starts a pick; its click takes xev's point and colour"
 xdotool mousemove "$button_x" "$button_y"
@@ -58,7 +73,7 @@ wait_until 5 active_is "$main" || fail "the program did not get the focus under 
 grabbed=$(grab_count NotifyGrab)
 xdotool click 1
 wait_until 10 more_than NotifyGrab "$grabbed" || fail "the click on the button grabbed nothing"
-[ "$(bmp_pixel "$dump")" = 3a5f7c ] || fail "the click on the button captured something"
+[ "$(bmp_pixel "$dump")" = "$pick_colour" ] || fail "the click on the button captured something"
 xdotool mousemove "$px" "$py" mousedown 1 sleep 0.3 mouseup 1  # a click as a hand gives it
 wait_for_pixel "$dump" ffffff 10 ||
   fail "dump holds '$(bmp_pixel "$dump")' after the pick on xev, which had $(presses) presses"
