@@ -23,8 +23,14 @@ session.NotifyKeyboardKeysym(dbus.UInt32(0xffe1), True)  # Shift
 session.NotifyKeyboardKeysym(dbus.UInt32(0xffe1), False)
 session.NotifyPointerMotionRelative(dbus.Double(0), dbus.Double(0))
 time.sleep(0.4)
+previous = None
 for step in sys.argv[1:]:
     kind, _, value = step.partition(':')
+    if kind == 'key' and previous == 'move':
+        # A user's pointer rests a moment before the key; the stream's pointer position, which a
+        # capture takes, comes with the next picture, and that can be late on a loaded machine.
+        time.sleep(0.35)
+    previous = kind
     if kind == 'move':
         x, y = map(float, value.split(','))
         session.NotifyPointerMotionRelative(dbus.Double(-100000), dbus.Double(-100000))
