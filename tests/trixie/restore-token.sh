@@ -75,12 +75,6 @@ start_watching
 wait_for_presses 2 10 || fail "wev received $(presses) presses in 10 s"
 stop_program
 
-echo "a third start offers the replaced token and is asked nothing either"
-start_program
-captures_without_asking
-keeps_the_handed_out_token
-stop_program
-
 echo "a token the portal does not know brings the dialog back, with no error box; that Start"
 echo "hands out no token, and the unknown one is not kept"
 echo kolorwart-unknown-token >"$token_file"

@@ -32,9 +32,9 @@ cache=${KOLORWART_TEST_CACHE:-/var/tmp/kolorwart-test-cache}
 key=$(grep -v '^#' "$here/packages.txt" | sha256sum | cut -c1-12)
 kept=$cache/trixie-$key
 mkdir -p "$cache"
-# One run at a time: runs share the kept root's making and the user's uid.
-exec 9>/run/lock/kolorwart-trixie.lock
-flock 9
+# One making of the root at a time; one session at a time (sessions share the user's uid).
+exec 8>"$cache/trixie-make.lock"
+flock 8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-trixie.XXXXXX")
 mounts=()
@@ -109,6 +109,10 @@ if [ ! -x "$kept/usr/bin/mutter" ]; then
   done
 fi
 
+flock -u 8
+exec 9>/run/lock/kolorwart-trixie.lock
+flock 9
+
 # The run's root: an overlay on the kept one.
 root=$work/root
 mkdir -p "$root" "$work/upper" "$work/overlay-work"
@@ -134,7 +138,7 @@ status=0
 chroot "$root" runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp/home \
   LANG=C.UTF-8 GNOME_MONITORS="${GNOME_MONITORS:-1}" \
   dbus-run-session -- bash "/opt/kolorwart/tests/$inside" /tmp/run \
-  bash "/opt/kolorwart/tests/${script#"$tests"/}" "${programs[@]}" 9>&- || status=$?
+  bash "/opt/kolorwart/tests/${script#"$tests"/}" "${programs[@]}" 8>&- 9>&- || status=$?
 if [ -n "${KOLORWART_TRIXIE_LOGS:-}" ]; then
   # Kept for a look when asked: the session's logs.
   mkdir -p "$KOLORWART_TRIXIE_LOGS" && cp -r "$root/tmp/run/." "$root/tmp/home" "$KOLORWART_TRIXIE_LOGS/" 2>/dev/null || true
