@@ -32,12 +32,26 @@ input() { python3 "$here/gnome_input.py" "$@"; }
 # window lies: mutter 43 puts it at the top left, mutter 48 centres it (window_at).
 share_blue=3584e4
 if [ "$(mutter --version | sed -n '1s/^mutter \([0-9]*\).*/\1/p')" -ge 48 ]; then
-  share=1000,345 cancel=420,345 share_probe="950 340" interaction=956,479 window_origin=(514 439)
-  # Offered a restore token it cannot use, the dialog has no "Remember This Selection" box (which
-  # is ticked, blue, at remember_probe otherwise), and the switch lies higher.
-  remember_probe="595 414" interaction_without_remember=956,426
+  window_origin=(514 439)
+  # mutter 48 centres the dialog, or moves it aside when a window lies there: it is found by its
+  # blue, whose top right is the Share button's (place_dialog). Offered a restore token it cannot
+  # use, it has no "Remember This Selection" box (ticked, blue, otherwise), and the switch lies
+  # higher.
+  place_dialog() {
+    local x y w right
+    read -r x y w _ < <("$screen" find "$share_blue") || return 1
+    right=$((x + w - 1))
+    share=$((right - 40)),$((y + 17)) cancel=$((right - 603)),$((y + 16))
+    interaction=$((right - 67)),$((y + 150)) interaction_without_remember=$((right - 67)),$((y + 98))
+    remember_probe="$((right - 422)) $((y + 77))"
+  }
+  wait_for_dialog() { wait_until 20 place_dialog; }
+  dialog_gone() { ! "$screen" find "$share_blue" >/dev/null; }
 else
   share=853,385 cancel=430,385 share_probe="818 372" interaction=830,584 window_origin=(0 0)
+  # wait_for_dialog: waits until the approval dialog shows.
+  wait_for_dialog() { "$screen" wait $share_probe "$share_blue" 20 >/dev/null; }
+  dialog_gone() { ! "$screen" wait $share_probe "$share_blue" 0 >/dev/null; }
 fi
 # The program's error box: its error icon has pixels of exactly this red, and its OK button
 # lies at a fixed offset from them (Debian 12 has Qt 6.4; Debian 13 has Qt 6.8, whose icon is another).
@@ -51,16 +65,12 @@ if [ "${GNOME_MONITORS:-1}" = 2 ]; then interaction=830,638 second_monitor_row=4
 # mutter places the window.
 window_at() { echo "$((window_origin[0] + $1)),$((window_origin[1] + $2))"; }
 
-# wait_for_dialog: waits until the approval dialog shows.
-wait_for_dialog() { "$screen" wait $share_probe "$share_blue" 20 >/dev/null; }
-dialog_gone() { ! "$screen" wait $share_probe "$share_blue" 0 >/dev/null; }
 # approve [STEP...]: the user allows the screen and the pointer in the dialog, after STEPs.
 approve() {
   wait_for_dialog || fail "no approval dialog came"
   local at=$interaction
-  if [ -n "${remember_probe:-}" ]; then
-    sleep 1 # the dialog fades in
-    [ "$("$screen" pixel $remember_probe)" = "$share_blue" ] || at=$interaction_without_remember
+  if [ -n "${remember_probe:-}" ] && [ "$("$screen" pixel $remember_probe)" != "$share_blue" ]; then
+    at=$interaction_without_remember
   fi
   input "$@" "move:$at" click wait:0.5 "move:$share" click
 }

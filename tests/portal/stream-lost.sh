@@ -28,6 +28,8 @@ lost_and_asked() {
   wait_until 5 error_box_shown || fail "no error box"
   sleep 1.5
   [ "$(presses)" = "$clicks" ] || fail "a click while the error box waited"
+  # A portal that keeps approvals (1.18 and later) would restore the kept one without asking.
+  rm -f "$XDG_STATE_HOME/kolorwart/portal-restore-token"
   press_ok
 }
 

@@ -33,7 +33,12 @@ stop_program() {
   : >"$HOME/responses.log"
 }
 # no_dialog_comes: the approval dialog does not show within 5 s.
-no_dialog_comes() { ! "$screen" wait $share_probe "$share_blue" 5 >/dev/null; }
+no_dialog_comes() {
+  local until=$((SECONDS + 5))
+  while ((SECONDS < until)); do
+    ! "$screen" find "$share_blue" >/dev/null || return 1
+  done
+}
 # captures_without_asking: the first capture of a start with a kept approval shows no dialog
 # and takes the point on wev; or, when the stream has not yet said where the pointer is (mutter
 # sends the cursor's place when the pointer moves), a box says to move onto the point and press
