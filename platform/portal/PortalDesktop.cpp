@@ -1,7 +1,9 @@
 #include "platform/portal/PortalDesktop.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "platform/PointText.h"
@@ -10,23 +12,42 @@
 
 namespace {
 
+// How long a capture on a session it has just opened waits for the cursor's place.
+constexpr std::chrono::seconds kFirstCursorWait{1};
+
 class TPortalDesktop : public TDesktop {
  public:
   explicit TPortalDesktop(const TPortalOptions& options) : options_(options) {}
 
-  // A capture that had to open the session waited for the user's answer in the portal's
-  // dialog, and the pointer is on that dialog now, not on the point the user chose: it takes
-  // nothing and asks for the capture again.
+  // A capture that had to open the session and waited for the user's answer in the portal's
+  // dialog finds the pointer on that dialog now, not on the point the user chose: it takes
+  // nothing and asks for the capture again. When the portal restored a kept approval and showed
+  // nothing, the pointer stayed where it was, and the capture takes it, once the stream says
+  // where it is (mutter 48 says so only when the pointer moves: then the capture takes nothing
+  // and asks the user to move onto the point).
   TPoint CursorPos() override {
     const std::string what = "Cannot read the cursor position";
     const bool opening = !session_;
     Ready(what);
-    if (opening)
+    if (opening && session_->Asked())
       throw EScreenError(
           "Screen sharing is on now, but the pointer may have moved while the desktop asked "
           "for it, so nothing was captured: rest the mouse on the point and press Enter again");
-    const std::optional<TPoint> cursor =
-        Look(what, [](const TScreenStream::TNewest& newest) { return newest.CursorPixel(); });
+    const auto cursorNow = [&] {
+      return Look(what, [](const TScreenStream::TNewest& newest) { return newest.CursorPixel(); });
+    };
+    std::optional<TPoint> cursor = cursorNow();
+    // A session just opened may bring its first pictures before the cursor's place: that comes
+    // a moment later.
+    const auto until = std::chrono::steady_clock::now() + kFirstCursorWait;
+    while (!cursor && opening && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      cursor = cursorNow();
+    }
+    if (!cursor && opening)
+      throw EScreenError(
+          "Screen sharing is on now, but the desktop has not yet said where the pointer is, so "
+          "nothing was captured: move the mouse onto the point and press Enter again");
     if (!cursor) throw EScreenError(what + ": the cursor is not on the shared monitor");
     return ScreenPointOf(Area(), *cursor);
   }

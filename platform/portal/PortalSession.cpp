@@ -10,6 +10,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "platform/Desktop.h"
@@ -178,6 +179,23 @@ void NeedGranted(const TAnswer& answer, const char* step) {
     throw EScreenError(std::string("the desktop portal ended the request at ") + step);
 }
 
+// Start, which shows the desktop's dialog unless a kept approval is restored; notes in
+// `signals.asked` whether the program lost the keyboard meanwhile (the dialog took it), or
+// had not the keyboard, or no windows, to begin with.
+TAnswer StartNotingTheDialog(TRequester& portal, TPortalSignals& signals,
+                             const QDBusObjectPath& session, std::chrono::milliseconds wait) {
+  const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  signals.asked = gui == nullptr || QGuiApplication::applicationState() != Qt::ApplicationActive;
+  struct TDisconnect {
+    QMetaObject::Connection connection;
+    ~TDisconnect() { QObject::disconnect(connection); }
+  } watch{gui == nullptr ? QMetaObject::Connection()
+                         : QObject::connect(gui, &QGuiApplication::applicationStateChanged,
+                                            &signals, &TPortalSignals::StateChanged)};
+  return portal.Call(kRemoteDesktop, QStringLiteral("Start"),
+                     {QVariant::fromValue(session), QString()}, {}, wait);
+}
+
 }  // namespace
 
 TPortalSession::TPortalSession(TPortalTimeouts timeouts)
@@ -231,8 +249,9 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
                             timeouts_.request),
                 "SelectSources");
 
-    const TAnswer started = portal.Call(kRemoteDesktop, QStringLiteral("Start"),
-                                        {sessionPath, QString()}, {}, timeouts_.approval);
+    const TAnswer started =
+        StartNotingTheDialog(portal, *signals_, sessionPath, timeouts_.approval);
+    asked_ = signals_->asked;
     NeedGranted(started, "Start");
     if ((started.results.value(QStringLiteral("devices")).toUInt() & kPointer) == 0)
       throw EScreenError(
@@ -240,8 +259,10 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
           "desktop's screen sharing dialog before sharing");
     if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_, size_))
       throw EScreenError("no monitor was shared");
-    const QString token = started.results.value(QStringLiteral("restore_token")).toString();
-    if (!token.isEmpty()) SaveRestoreToken(Text(token));
+    // The token this Start handed out replaces the kept one. None means the portal keeps no
+    // approval for it (a token it did not take makes GNOME's dialog offer no "Remember"): the
+    // kept token goes, so that the next start asks with that choice.
+    SaveRestoreToken(Text(started.results.value(QStringLiteral("restore_token")).toString()));
   } catch (...) {
     Bus().call(QDBusMessage::createMethodCall(kService, session, kSession, QStringLiteral("Close")),
                QDBus::NoBlock);

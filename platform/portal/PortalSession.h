@@ -32,6 +32,10 @@ class TPortalSession {
   // The monitor's PipeWire node, where the monitor lies in the desktop's layout and its size
   // there (0 x 0 when the portal did not say).
   std::uint32_t Node() const { return node_; }
+  // Whether the desktop asked the user while the session started: its dialog took the keyboard
+  // from the program (an approval kept from an earlier start shows none). True as well when the
+  // program had not the keyboard to begin with, or has no windows to tell by.
+  bool Asked() const { return asked_; }
   TPoint Position() const { return position_; }
   TPoint Size() const { return size_; }
   // A new connection to the portal's PipeWire, owned by the caller. Throws EScreenError.
@@ -50,6 +54,7 @@ class TPortalSession {
   TPortalTimeouts timeouts_;
   std::string handle_;
   std::uint32_t node_ = 0;
+  bool asked_ = true;
   TPoint position_;
   TPoint size_;
 };

@@ -18,6 +18,8 @@ class TPortalSignals : public QObject {
   bool portalGone =
       false;  // the portal left the bus (it ended or restarted) and the session with it
   QEventLoop* waiting = nullptr;
+  // The program lost the keyboard while it waited: a dialog of the desktop took it.
+  bool asked = false;
 
  public Q_SLOTS:
   void Response(uint code, const QVariantMap& values) {
@@ -25,6 +27,9 @@ class TPortalSignals : public QObject {
     response = code;
     results = values;
     if (waiting != nullptr) waiting->quit();
+  }
+  void StateChanged(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) asked = true;
   }
   void Closed() {
     closed = true;

@@ -21,14 +21,14 @@ wait_until 5 error_box_shown || fail "no error box"
 
 echo "OK closes the box; the next capture asks again"
 press_ok
-input move:90,88 click move:600,700 key:Return
+input "move:$(window_at 90 88)" click move:600,700 key:Return
 refuse
 wait_until 5 refusals 2 || fail "the second capture did not ask again"
 wait_until 5 error_box_shown || fail "no error box after the second refusal"
 press_ok
 
 echo "the user shares the screen but leaves \"Allow remote interaction\" off: the error says to turn it on"
-input move:90,88 click move:600,700 key:Return
+input "move:$(window_at 90 88)" click move:600,700 key:Return
 wait_for_dialog || fail "no approval dialog came"
 input "move:$share" click
 wait_until 10 grep -q 'CursorPos: .*turn on "Allow remote interaction"' "$log" ||

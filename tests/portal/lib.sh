@@ -27,22 +27,52 @@ input() { python3 "$here/gnome_input.py" "$@"; }
 
 # The approval dialog of the portal, centred on the first 1280x1024 monitor: its Share button,
 # its Cancel button and its switch "Allow remote interaction" (which starts off). While it
-# shows, the point 818,372 (on the blue desktop otherwise) has the Share button's blue. With two
-# monitors, it lists both (the first ticked) and the switch lies lower.
-share=853,385 cancel=430,385 share_blue=3584e4
-if [ "${GNOME_MONITORS:-1}" = 2 ]; then
-  interaction=830,638 second_monitor_row=470,553
+# shows, the point share_probe (on the blue desktop otherwise) has the Share button's blue. With
+# two monitors, it lists both (the first ticked) and the switch lies lower. Where the program's
+# window lies: mutter 43 puts it at the top left, mutter 48 centres it (window_at).
+share_blue=3584e4
+if [ "$(mutter --version | sed -n '1s/^mutter \([0-9]*\).*/\1/p')" -ge 48 ]; then
+  window_origin=(514 439)
+  # mutter 48 centres the dialog, or moves it aside when a window lies there: it is found by its
+  # blue, whose top right is the Share button's (place_dialog). Offered a restore token it cannot
+  # use, it has no "Remember This Selection" box (ticked, blue, otherwise), and the switch lies
+  # higher.
+  place_dialog() {
+    local x y w right
+    read -r x y w _ < <("$screen" find "$share_blue") || return 1
+    right=$((x + w - 1))
+    share=$((right - 40)),$((y + 17)) cancel=$((right - 603)),$((y + 16))
+    interaction=$((right - 67)),$((y + 150)) interaction_without_remember=$((right - 67)),$((y + 98))
+    remember_probe="$((right - 422)) $((y + 77))"
+  }
+  wait_for_dialog() { wait_until 20 place_dialog; }
+  dialog_gone() { ! "$screen" find "$share_blue" >/dev/null; }
 else
-  interaction=830,584
+  share=853,385 cancel=430,385 share_probe="818 372" interaction=830,584 window_origin=(0 0)
+  # wait_for_dialog: waits until the approval dialog shows.
+  wait_for_dialog() { "$screen" wait $share_probe "$share_blue" 20 >/dev/null; }
+  dialog_gone() { ! "$screen" wait $share_probe "$share_blue" 0 >/dev/null; }
 fi
+# The program's error box: its error icon has pixels of exactly this red, and its OK button
+# lies at a fixed offset from them (Debian 12 has Qt 6.4; Debian 13 has Qt 6.8, whose icon is another).
+if ls /usr/lib/*/libQt6Core.so.6.[5-9]* >/dev/null 2>&1; then
+  icon_red=e41e25 ok_offset=(433 61)
+else
+  icon_red=d42929 ok_offset=(423 62)
+fi
+if [ "${GNOME_MONITORS:-1}" = 2 ]; then interaction=830,638 second_monitor_row=470,553; fi
+# window_at X Y: the point X,Y of the program's window as mutter 43 places it, wherever this
+# mutter places the window.
+window_at() { echo "$((window_origin[0] + $1)),$((window_origin[1] + $2))"; }
 
-# wait_for_dialog: waits until the approval dialog shows.
-wait_for_dialog() { "$screen" wait 818 372 "$share_blue" 20 >/dev/null; }
-dialog_gone() { ! "$screen" wait 818 372 "$share_blue" 0 >/dev/null; }
 # approve [STEP...]: the user allows the screen and the pointer in the dialog, after STEPs.
 approve() {
   wait_for_dialog || fail "no approval dialog came"
-  input "$@" "move:$interaction" click wait:0.5 "move:$share" click
+  local at=$interaction
+  if [ -n "${remember_probe:-}" ] && [ "$("$screen" pixel $remember_probe)" != "$share_blue" ]; then
+    at=$interaction_without_remember
+  fi
+  input "$@" "move:$at" click wait:0.5 "move:$share" click
 }
 # refuse: the user cancels the dialog.
 refuse() {
@@ -50,15 +80,12 @@ refuse() {
   input "move:$cancel" click
 }
 
-# The program's error box: its error icon has pixels of exactly this red, and its OK button
-# lies at a fixed offset from them.
-icon_red=d42929
 error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
 error_box_gone() { ! error_box_shown; }
 press_ok() {
   local x y
   read -r x y _ < <("$screen" find "$icon_red") || fail "no error box"
-  input "move:$((x + 423)),$((y + 62))" click
+  input "move:$((x + ok_offset[0])),$((y + ok_offset[1]))" click
   # A longer text makes a larger box, whose OK lies elsewhere; the box has the keyboard.
   sleep 0.5
   if error_box_shown; then input key:Return; fi
@@ -101,7 +128,7 @@ start_program() {
   started_pids+=($!)
   program_pid=$!
   sleep 2
-  input move:90,88 click
+  input "move:$(window_at 90 88)" click
 }
 
 # bmp_pixel FILE: the one pixel of the dump as rrggbb, or nothing.
@@ -123,7 +150,7 @@ first_capture() {
   [ ! -e "$dump" ] || fail "the capture that asked for approval took '$(bmp_pixel "$dump")'"
   grep -q 'nothing was captured' "$log" || fail "the box did not say that nothing was captured"
   press_ok
-  input move:90,88 click
+  input "move:$(window_at 90 88)" click
 }
 # capture_on_wev: a capture takes the point on wev and its colour.
 capture_on_wev() {

@@ -28,6 +28,8 @@ lost_and_asked() {
   wait_until 5 error_box_shown || fail "no error box"
   sleep 1.5
   [ "$(presses)" = "$clicks" ] || fail "a click while the error box waited"
+  # A portal that keeps approvals (1.18 and later) would restore the kept one without asking.
+  rm -f "$XDG_STATE_HOME/kolorwart/portal-restore-token"
   press_ok
 }
 
@@ -76,7 +78,7 @@ error_box_gone || fail "another error box came"
 echo "the controls are unlocked: the capture button asks for a new session"
 # A click on the button would pick by click, which the portal cannot: its box says to use Enter,
 # and the button, enabled again, keeps the keyboard for it.
-input move:78,121 click
+input "move:$(window_at 78 121)" click
 wait_until 5 error_box_shown || fail "the click on the capture button did nothing"
 press_ok
 input key:Return
