@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QEventLoop>
@@ -307,8 +308,9 @@ bool TPortalSession::Closed() const {
 }
 
 std::string TPortalSession::ClosedReason() const {
-  return signals_->portalGone ? "the desktop portal ended or restarted"
-                              : "the screen sharing session was closed";
+  if (signals_->portalGone) return "the desktop portal ended or restarted";
+  if (!signals_->refusal.isEmpty()) return Text(signals_->refusal);
+  return "the screen sharing session was closed";
 }
 
 void TPortalSession::MovePointer(TStreamPoint at) {
@@ -328,11 +330,16 @@ void TPortalSession::LeftButton(bool pressed) {
                                                      QStringLiteral("NotifyPointerButton"));
   call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
        << kButtonLeft << static_cast<uint>(pressed ? 1 : 0);
-  const QDBusMessage reply =
-      Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
-  if (reply.type() != QDBusMessage::ReplyMessage)
-    throw EScreenError("the desktop portal refused the button (" + Text(reply.errorMessage()) +
-                       ")");
+  if (!Bus().isConnected()) throw EScreenError("the session bus is not connected");
+  auto* answer = new QDBusPendingCallWatcher(
+      Bus().asyncCall(call, static_cast<int>(timeouts_.request.count())), signals_.get());
+  QObject::connect(answer, &QDBusPendingCallWatcher::finished, signals_.get(),
+                   [signals = signals_.get()](QDBusPendingCallWatcher* finished) {
+                     if (finished->isError())
+                       signals->Refused(QStringLiteral("the desktop portal refused the button (") +
+                                        finished->error().message() + QStringLiteral(")"));
+                     finished->deleteLater();
+                   });
 }
 
 bool PortalOffersRemoteDesktop() {

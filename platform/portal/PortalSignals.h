@@ -20,6 +20,9 @@ class TPortalSignals : public QObject {
   QEventLoop* waiting = nullptr;
   // The program lost the keyboard while it waited: a dialog of the desktop took it.
   bool asked = false;
+  // The portal's refusal of input sent without waiting for it (a button), which means the
+  // session is no more; empty while none came.
+  QString refusal;
 
  public Q_SLOTS:
   void Response(uint code, const QVariantMap& values) {
@@ -40,6 +43,10 @@ class TPortalSignals : public QObject {
   void OwnerChanged(const QString&, const QString& before, const QString&) {
     if (before.isEmpty()) return;
     portalGone = true;
+    Closed();
+  }
+  void Refused(const QString& why) {
+    if (refusal.isEmpty()) refusal = why;
     Closed();
   }
 };
