@@ -131,6 +131,14 @@ start_program() {
   input "move:$(window_at 90 88)" click
 }
 
+# bring_forward: the user starts the program again, which brings the running window forward
+# (mutter 48 puts windows in the middle, where wev covers it once wev was clicked) and ends.
+bring_forward() {
+  KOLORWART_PLATFORM=portal timeout 10 "$program" >"$HOME/second-start.log" 2>&1 ||
+    fail "a second start did not end by itself: $(cat "$HOME/second-start.log")"
+  sleep 1
+}
+
 # bmp_pixel FILE: the one pixel of the dump as rrggbb, or nothing.
 bmp_pixel() {
   [ -f "$1" ] && [ "$(stat -c %s "$1")" = 58 ] || return 0

@@ -77,7 +77,9 @@ error_box_gone || fail "another error box came"
 [ "$(presses)" = "$clicks" ] || fail "a click after watching stopped"
 echo "the controls are unlocked: the capture button asks for a new session"
 # A click on the button would pick by click, which the portal cannot: its box says to use Enter,
-# and the button, enabled again, keeps the keyboard for it.
+# and the button, enabled again, keeps the keyboard for it. The window is brought forward first,
+# since the watch's clicks raised wev over it.
+bring_forward
 input "move:$(window_at 78 121)" click
 wait_until 5 error_box_shown || fail "the click on the capture button did nothing"
 press_ok
