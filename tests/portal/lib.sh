@@ -83,13 +83,19 @@ refuse() {
 error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
 error_box_gone() { ! error_box_shown; }
 press_ok() {
-  local x y
-  read -r x y _ < <("$screen" find "$icon_red") || fail "no error box"
-  input "move:$((x + ok_offset[0])),$((y + ok_offset[1]))" click
-  # A longer text makes a larger box, whose OK lies elsewhere; the box has the keyboard.
-  sleep 0.5
-  if error_box_shown; then input key:Return; fi
-  wait_until 5 error_box_gone || fail "the error box stayed after OK"
+  local x y try
+  # The screen is read through a screen cast, which can lag on a loaded machine: a key sent while
+  # the box only seems to be there would go to the main window (and capture). So the click on OK
+  # is given time to show, and Return (the box has the keyboard; a longer text makes a larger
+  # box, whose OK lies elsewhere) comes only for a box still there after it. Up to three tries.
+  for try in 1 2 3; do
+    read -r x y _ < <("$screen" find "$icon_red") || { [ "$try" -gt 1 ] && return 0; fail "no error box"; }
+    input "move:$((x + ok_offset[0])),$((y + ok_offset[1]))" click
+    wait_until 2 error_box_gone && return 0
+    input key:Return
+    wait_until 2 error_box_gone && return 0
+  done
+  fail "the error box stayed after OK"
 }
 
 # wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
