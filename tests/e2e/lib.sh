@@ -126,7 +126,7 @@ events=$HOME/xev.log
 start_xev() {
   local client
   start stdbuf -oL xev -geometry "${1:-300x200+600+400}" >"$events"
-  client=$(window_named 'Event Tester') || fail "xev did not open"
+  client=$(window_named 'Event Tester' 30) || fail "xev did not open within 30 s"
   read -r cx cy < <(window_origin "$client")
 }
 
