@@ -26,7 +26,7 @@ need() {
 
 start() {
   local dir=$1
-  need Xvfb; need openbox; need xprop
+  need Xvfb; need openbox; need xprop; need xset
   [ "$tray" = 0 ] || need tint2
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
@@ -60,6 +60,9 @@ ENV
   # shellcheck disable=SC1091
   (
     . "$dir/env"
+    # No key repeats: on a busy machine the release of a test's key press can come late
+    # enough for the server to repeat the key, and a repeated Return captures again.
+    xset r off
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
     echo $! >"$dir/openbox.pid"
     n=0
