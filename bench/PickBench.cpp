@@ -13,12 +13,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/FormBench.h"
 #include "forms/Unit1.h"
 #include "platform/Desktop.h"
 #include "platform/PointText.h"
@@ -70,29 +70,13 @@ void MouseClick(QAbstractButton* button) {
   QApplication::sendEvent(button, &release);
 }
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  if (values.empty()) return 0;
-  const double rank = p * static_cast<double>(values.size() - 1);
-  const auto low = static_cast<std::size_t>(rank);
-  const std::size_t high = std::min(low + 1, values.size() - 1);
-  return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int runs = std::atoi(argv[1]);
   const TPoint near{std::atoi(argv[2]), std::atoi(argv[3])};
-  Application->Initialize();
-  Application->SetTitle("Kolorwart");
-  Application->OnException = [](const std::exception& error) {
-    std::fprintf(stderr, "pick_bench: %s\n", error.what());
-  };
-  Application->CreateForm(Form1);
-  Form1->Show();
-  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
+  StartForm("pick_bench", true);
   clock_.start();
   QAbstractButton* capture = nullptr;
   for (QWidget* widget : QApplication::allWidgets())

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "bench/FormBench.h"
 #include "forms/Unit1.h"
 #include "platform/Desktop.h"
 #include "widgets/Forms.h"
@@ -112,10 +113,7 @@ BENCHMARK(Tick_BareProbeAndClick);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  Application->Initialize();
-  Application->SetTitle("Kolorwart");
-  Application->CreateForm(Form1);
-  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
+  StartForm("probe_bench", false);
   {
     TTarget benchTarget;
     target = &benchTarget;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/FormBench.h"
 #include "forms/Unit1.h"
 #include "platform/Desktop.h"
 #include "widgets/Forms.h"
@@ -47,15 +48,6 @@ class TNotedDesktop : public TDesktop {
   std::vector<double>& checks_;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  if (values.empty()) return 0;
-  const double rank = p * static_cast<double>(values.size() - 1);
-  const auto low = static_cast<std::size_t>(rank);
-  const std::size_t high = std::min(low + 1, values.size() - 1);
-  return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
-}
-
 // The longest stall of each window [start + from, start + to) of the starts.
 std::vector<double> Stalls(const std::vector<std::pair<double, double>>& gaps,
                            const std::vector<double>& starts, double from, double to) {
@@ -75,13 +67,7 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int seconds = std::atoi(argv[1]);
   const TPoint at{std::atoi(argv[2]), std::atoi(argv[3])};
-  Application->Initialize();
-  Application->SetTitle("Kolorwart");
-  Application->OnException = [](const std::exception& error) {
-    std::fprintf(stderr, "stall_bench: %s\n", error.what());
-  };
-  Application->CreateForm(Form1);
-  Form1->Activate();  // the set-up, run once, as the window's first activation runs it
+  StartForm("stall_bench", false);
   clock_.start();
   std::vector<double> checks;
   try {

@@ -24,26 +24,19 @@ remove_top() {
   done
   rm -rf "$top"
 }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/user-processes.sh
+. "$here/../user-processes.sh"
 # Services the session's bus started on demand (the keyring, the accessibility bus, the document
-# portal) can outlive the bus and keep the test's output open. The user exists for these tests
-# alone, so whatever still runs as that user was started here: end it, by PID.
-stop_leftovers() {
-  local pid round
-  for round in TERM KILL; do
-    for pid in $(ps -u "$user" -o pid= 2>/dev/null); do kill -s "$round" "$pid" 2>/dev/null || true; done
-    [ -z "$(ps -u "$user" -o pid= 2>/dev/null)" ] && return 0
-    sleep 0.5
-  done
-}
+# portal) can outlive the bus and keep the test's output open.
 cleanup() {
-  stop_leftovers
+  end_processes_of "$user"
   remove_top
 }
 trap cleanup EXIT
 mkdir -m 700 "$top/run" "$top/home"
 chmod 755 "$top"
 chown "$user" "$top/run" "$top/home"
-here=$(cd "$(dirname "$0")" && pwd)
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
   GNOME_MONITORS="${GNOME_MONITORS:-1}" \
   dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@" 9>&-

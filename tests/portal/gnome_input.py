@@ -38,6 +38,7 @@ for step in sys.argv[1:]:
         session.NotifyPointerMotionRelative(dbus.Double(x), dbus.Double(y))
     elif kind == 'click':
         session.NotifyPointerButton(dbus.Int32(BTN_LEFT), True)
+        time.sleep(0.05)  # held a moment, as a finger holds it
         session.NotifyPointerButton(dbus.Int32(BTN_LEFT), False)
     elif kind == 'key':
         keysyms = [KEYSYMS.get(name) or (ord(name) if len(name) == 1 else int(name, 16))

@@ -1,51 +1,38 @@
 #!/usr/bin/env bash
-# The inside of kde-session.sh: starts the session on the private bus, runs the command, stops
-# what it started.   kde-session-inside.sh RUNTIME_DIR COMMAND...
+# A headless KDE Plasma session for the tests, run inside its own bus as an unprivileged user:
+# PipeWire with WirePlumber, KWin on a virtual output (1280x1024, no DRM, no libinput), and the
+# desktop portal with its KDE backend.   kde-session-inside.sh RUNTIME_DIR COMMAND...
+# COMMAND runs inside the session with WAYLAND_DISPLAY and the bus set; what was started here is
+# stopped by PID after it. Exits with COMMAND's status.
 set -uo pipefail
 export XDG_RUNTIME_DIR=$1
 shift
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
-export XDG_CONFIG_HOME=$HOME/.config XDG_STATE_HOME=$HOME/.local/state XDG_CACHE_HOME=$HOME/.cache
-logs=$XDG_RUNTIME_DIR
-pids=()
-stop() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = 0; i < 30; i++)); do
-    kill -0 "${pids[@]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop EXIT
-has_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-wait_for() {  # wait_for SECONDS COMMAND...
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do "${@:2}" && return 0; sleep 0.1; done
-  return 1
-}
-pipewire >"$logs/pipewire.log" 2>&1 & pids+=($!)
-wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "pipewire did not start" >&2; exit 1; }
-wireplumber >"$logs/wireplumber.log" 2>&1 & pids+=($!)
-# --virtual: no DRM, no libinput. KWIN_WAYLAND_NO_PERMISSION_CHECKS lets the tests' input
-# client bind org_kde_kwin_fake_input, which KWin otherwise keeps for programs named in a
-# .desktop file.
-KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$KOLORWART_KWIN" --virtual --width 1280 --height 1024 \
-  --socket wayland-kw --no-lockscreen --no-global-shortcuts --no-kactivities \
-  >"$logs/kwin.log" 2>&1 & pids+=($!)
-wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-kw" || { echo "kwin did not start" >&2; cat "$logs/kwin.log" >&2; exit 1; }
-export WAYLAND_DISPLAY=wayland-kw
-# Started by the bus, the KDE backend would lack WAYLAND_DISPLAY: start it first, then the portal
-# (which picks it by XDG_CURRENT_DESKTOP).
-QT_QPA_PLATFORM=wayland /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
-  >"$logs/portal-kde.log" 2>&1 & pids+=($!)
+# shellcheck source=tests/portal/session-lib.sh
+. "$(dirname "$0")/session-lib.sh"
+start_pipewire
+# A copy of kwin_wayland without its file capability (see kde-session.sh and the Debian 13
+# root's root.sh). The permission checks are off so that the tests' input client may use KWin's
+# fake input, as the portal backend may. KOLORWART_KWIN_OPTIONS adds options of that KWin's own
+# (KWin 5.27 is told to leave out its activities; told so, KWin 6.3's session had a portal that
+# the program found offering no remote desktop).
+kwin=${KOLORWART_KWIN:-/usr/local/bin/kwin_wayland}
+# shellcheck disable=SC2206 # one option a word
+kwin_options=(--virtual --width 1280 --height 1024 --socket wayland-0 --no-lockscreen --no-global-shortcuts
+  ${KOLORWART_KWIN_OPTIONS:-})
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+  "$kwin" "${kwin_options[@]}" >"$logs/kwin.log" 2>&1 & pids+=($!)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-0" || { echo "kwin did not start" >&2; cat "$logs/kwin.log" >&2; exit 1; }
+export WAYLAND_DISPLAY=wayland-0
+# Started by the bus the backend would lack WAYLAND_DISPLAY: start it first, then the portal,
+# which picks it for XDG_CURRENT_DESKTOP=KDE.
+backend=$(ls /usr/libexec/xdg-desktop-portal-kde /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -1)
+QT_QPA_PLATFORM=wayland "$backend" >"$logs/portal-kde.log" 2>&1 & pids+=($!)
+export KOLORWART_PORTAL_BACKEND_PID=$!
 wait_for 20 has_name org.freedesktop.impl.portal.desktop.kde ||
   { echo "the portal's KDE backend did not start" >&2; cat "$logs/portal-kde.log" >&2; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)
+export KOLORWART_PORTAL_PID=$!
 wait_for 20 has_name org.freedesktop.portal.Desktop ||
   { echo "the desktop portal did not start" >&2; exit 1; }
 export KOLORWART_SESSION_LOGS=$logs

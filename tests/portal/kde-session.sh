@@ -14,15 +14,10 @@ user=kwkde
 # this machine may run processes under those, and leftovers are ended by the user's id).
 id "$user" >/dev/null 2>&1 || useradd --uid 2967 --create-home --shell /bin/bash "$user"
 top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-kde.XXXXXX")
-stop_leftovers() {  # what still runs as the session's user was started here: end it, by PID
-  local pid round
-  for round in TERM KILL; do
-    for pid in $(ps -u "$user" -o pid= 2>/dev/null); do kill -s "$round" "$pid" 2>/dev/null || true; done
-    [ -z "$(ps -u "$user" -o pid= 2>/dev/null)" ] && return 0
-    sleep 0.5
-  done
-}
-trap 'stop_leftovers; rm -rf "$top"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/user-processes.sh
+. "$here/../user-processes.sh"
+trap 'end_processes_of "$user"; rm -rf "$top"' EXIT
 mkdir -m 700 "$top/run" "$top/home"
 mkdir "$top/bin" "$top/portals"
 chmod 755 "$top"
@@ -33,7 +28,7 @@ cp /usr/bin/kwin_wayland "$top/bin/"
 # The portal looks in this folder alone: only the KDE backend, not the GNOME or GTK ones also
 # installed here (which it would try to start, and wait for).
 cp /usr/share/xdg-desktop-portal/portals/kde.portal "$top/portals/"
-here=$(cd "$(dirname "$0")" && pwd)
 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
-  KOLORWART_KWIN="$top/bin/kwin_wayland" XDG_DESKTOP_PORTAL_DIR="$top/portals" \
+  KOLORWART_KWIN="$top/bin/kwin_wayland" KOLORWART_KWIN_OPTIONS=--no-kactivities \
+  XDG_DESKTOP_PORTAL_DIR="$top/portals" \
   dbus-run-session -- bash "$here/kde-session-inside.sh" "$top/run" "$@" 9>&-

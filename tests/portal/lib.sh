@@ -28,28 +28,43 @@ input() { python3 "$here/gnome_input.py" "$@"; }
 # The approval dialog of the portal, centred on the first 1280x1024 monitor: its Share button,
 # its Cancel button and its switch "Allow remote interaction" (which starts off). While it
 # shows, the point share_probe (on the blue desktop otherwise) has the Share button's blue. With
-# two monitors, it lists both (the first ticked) and the switch lies lower. Where the program's
-# window lies: mutter 43 puts it at the top left, mutter 48 centres it (window_at).
+# two monitors, it lists both, and the user picks the second (second_monitor). Where the
+# program's window lies: mutter 43 puts it at the top left, mutter 48 centres it (window_at).
 share_blue=3584e4
 if [ "$(mutter --version | sed -n '1s/^mutter \([0-9]*\).*/\1/p')" -ge 48 ]; then
   window_origin=(514 439)
   # mutter 48 centres the dialog, or moves it aside when a window lies there: it is found by its
   # blue, whose top right is the Share button's (place_dialog). Offered a restore token it cannot
   # use, it has no "Remember This Selection" box (ticked, blue, otherwise), and the switch lies
-  # higher.
+  # higher. With two monitors, shown side by side below the switch, none is chosen and Share is
+  # grey until one is: the blue is then the Remember box's alone. The first picture of the
+  # dialog can be partly drawn: it is placed once two looks agree.
   place_dialog() {
-    local x y w right
-    read -r x y w _ < <("$screen" find "$share_blue") || return 1
-    right=$((x + w - 1))
+    local x y w right box
+    box=$("$screen" find "$share_blue") || return 1
+    sleep 0.3
+    [ "$("$screen" find "$share_blue")" = "$box" ] || return 1
+    read -r x y w _ <<<"$box"
+    if [ "$w" -lt 40 ]; then
+      right=$((x + 428)) y=$((y - 76))
+    else
+      right=$((x + w - 1))
+    fi
     share=$((right - 40)),$((y + 17)) cancel=$((right - 603)),$((y + 16))
     interaction=$((right - 67)),$((y + 150)) interaction_without_remember=$((right - 67)),$((y + 98))
-    remember_probe="$((right - 422)) $((y + 77))"
+    remember_probe="$((right - 422)) $((y + 77))" second_monitor=$((right - 199)),$((y + 352))
+    # The switch's left end, blue once it is on (and the pointer off it: under the pointer it is
+    # lighter), and the dialog's title, where the pointer rests meanwhile.
+    switch_probe="$((right - 80)) $((y + 150))" switch_probe_without_remember="$((right - 80)) $((y + 98))"
+    title=$((right - 330)),$((y + 17))
   }
   wait_for_dialog() { wait_until 20 place_dialog; }
   dialog_gone() { ! "$screen" find "$share_blue" >/dev/null; }
 else
   share=853,385 cancel=430,385 share_probe="818 372" interaction=830,584 window_origin=(0 0)
-  # wait_for_dialog: waits until the approval dialog shows.
+  # With two monitors the first is ticked, and the switch lies lower.
+  if [ "${GNOME_MONITORS:-1}" = 2 ]; then interaction=830,638 second_monitor=470,553; fi
+  # wait_for_dialog: waits until the approval dialog shows (always in the same place).
   wait_for_dialog() { "$screen" wait $share_probe "$share_blue" 20 >/dev/null; }
   dialog_gone() { ! "$screen" wait $share_probe "$share_blue" 0 >/dev/null; }
 fi
@@ -60,24 +75,46 @@ if ls /usr/lib/*/libQt6Core.so.6.[5-9]* >/dev/null 2>&1; then
 else
   icon_red=d42929 ok_offset=(423 62)
 fi
-if [ "${GNOME_MONITORS:-1}" = 2 ]; then interaction=830,638 second_monitor_row=470,553; fi
 # window_at X Y: the point X,Y of the program's window as mutter 43 places it, wherever this
 # mutter places the window.
 window_at() { echo "$((window_origin[0] + $1)),$((window_origin[1] + $2))"; }
 
-# approve [STEP...]: the user allows the screen and the pointer in the dialog, after STEPs.
+# approve [second-monitor]: the user allows the screen (the second monitor if so asked) and the
+# pointer in the dialog.
+# Now and then the dialog of mutter 48 misses a click that lands on it (in about one run of the
+# lost-stream test in four, on Cancel or on Share, the dialog in its place and still, the pointer
+# on the button): a user who sees the switch still off, or the dialog still there, clicks again.
+# So does the test, once, where it can see the switch (on mutter 48).
 approve() {
   wait_for_dialog || fail "no approval dialog came"
-  local at=$interaction
+  local at=$interaction probe=${switch_probe:-}
+  if [ "${1:-}" = second-monitor ]; then input "move:$second_monitor" click wait:0.5; fi
   if [ -n "${remember_probe:-}" ] && [ "$("$screen" pixel $remember_probe)" != "$share_blue" ]; then
-    at=$interaction_without_remember
+    at=$interaction_without_remember probe=$switch_probe_without_remember
   fi
-  input "$@" "move:$at" click wait:0.5 "move:$share" click
+  input "move:$at" click
+  if [ -n "$probe" ] && ! { input "move:$title" && "$screen" wait $probe "$share_blue" 2 >/dev/null; }; then
+    echo "(the switch stayed off after a click: clicked again)"
+    input "move:$at" click
+  fi
+  sleep 0.5
+  click_to_answer Share "$share"
 }
 # refuse: the user cancels the dialog.
 refuse() {
   wait_for_dialog || fail "no approval dialog came"
-  input "move:$cancel" click
+  click_to_answer Cancel "$cancel"
+}
+# click_to_answer BUTTON X,Y: a click on the dialog's BUTTON at X,Y, again if the dialog stays;
+# it must then go (if not, the screen is kept in the test's home for a look).
+click_to_answer() {
+  input "move:$2" click
+  wait_until 5 dialog_gone && return 0
+  echo "(the dialog stayed after a click on $1: clicked again)"
+  input "move:$2" click
+  wait_until 5 dialog_gone && return 0
+  "$screen" shot "$HOME/dialog-stayed.ppm" || true
+  fail "the approval dialog stayed after a click on $1"
 }
 
 error_box_shown() { "$screen" find "$icon_red" >/dev/null; }

@@ -28,15 +28,16 @@ QT_QPA_PLATFORM=wayland "$(dirname "$screen")/pattern_window" "$HOME/pattern.png
 started_pids+=($!)
 GNOME_SCREEN_MONITOR=Meta-1 "$screen" wait 1279 1023 "$(pattern_pixel 1279 1023)" 10 >/dev/null ||
   fail "the picture did not show on the second monitor"
-# wev opens over the picture, at the monitor's top left.
-start_wev 300 300
+# wev opens over the picture (mutter 43 puts it at the monitor's top left, mutter 48 in its
+# middle: 600,400 lies on it either way).
+start_wev 600 400
 # Back on the first monitor (its point 280,500), where the program opens.
 input move:-1000,500
 
 start_program
 echo "the first capture asks; the user shares the second monitor"
 input move:600,700 key:Return
-approve "move:$second_monitor_row" click
+approve second-monitor
 # The pointer is on the dialog's Share button when the dialog is answered: the capture that
 # asked takes nothing and says so.
 wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
@@ -44,9 +45,9 @@ wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
 wait_until 5 error_box_shown || fail "no error box"
 press_ok
 
-echo "ten captures in a row on the second monitor's picture"
+echo "ten captures in a row on the second monitor's picture, below wev"
 for i in $(seq 10); do
-  x=$((100 + 100 * i)) y=$((560 + 40 * i))
+  x=$((100 + 100 * i)) y=$((770 + 24 * i))
   expected=$(pattern_pixel "$x" "$y")
   rm -f "$dump"
   input move:1300,10 "move:$x,$y" key:Return

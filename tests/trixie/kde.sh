@@ -26,7 +26,7 @@ fail() {
   cat "$log" >&2 || true
   exit 1
 }
-input() { python3 "$here/kde_input.py" "$@"; }
+input() { python3 "$here/../portal/kwin_input.py" "$@"; }
 
 # KWin puts the program at the top left and wev, the target, right of it (window rules).
 mkdir -p "$XDG_CONFIG_HOME"

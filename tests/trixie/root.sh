@@ -22,7 +22,7 @@ shift 2
 [ "$(id -u)" = 0 ] || { echo "the Debian 13 stage needs root (debootstrap, chroot, mount)" >&2; exit 1; }
 case $desktop in
   gnome) inside=portal/gnome-session-inside.sh ;;
-  kde) inside=trixie/kde-session-inside.sh ;;
+  kde) inside=portal/kde-session-inside.sh ;;
   *) echo "root.sh: gnome or kde, not '$desktop'" >&2; exit 2 ;;
 esac
 # The session's user: a name and uid of its own, so that ending its leftovers touches nobody
@@ -38,19 +38,13 @@ flock 8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-trixie.XXXXXX")
 mounts=()
-# Ends whatever still runs as the session's user (it was started here), by PID, then unmounts
-# what was mounted, last first, and removes the files without crossing into a mount left.
-stop_leftovers() {
-  local pid round
-  for round in TERM KILL; do
-    for pid in $(ps -u "$uid" -o pid= 2>/dev/null); do kill -s "$round" "$pid" 2>/dev/null || true; done
-    [ -z "$(ps -u "$uid" -o pid= 2>/dev/null)" ] && return 0
-    sleep 0.5
-  done
-}
+# shellcheck source=tests/user-processes.sh
+. "$tests/user-processes.sh"
+# Ends whatever still runs as the session's user (it was started here), then unmounts what was
+# mounted, last first, and removes the files without crossing into a mount left.
 teardown() {
   local i
-  stop_leftovers
+  end_processes_of "$uid"
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
   done
@@ -121,7 +115,7 @@ mounts+=("$root")
 mount_in "$root"
 # The tests and the programs, at the same places relative to each other as in the source tree.
 mkdir -p "$root/opt/kolorwart/tests" "$root/opt/kolorwart/bin"
-cp -r "$tests/portal" "$tests/trixie" "$tests/wait.sh" "$root/opt/kolorwart/tests/"
+cp -r "$tests/portal" "$tests/trixie" "$tests/wayland" "$tests/wait.sh" "$root/opt/kolorwart/tests/"
 programs=()
 for program in "$@"; do
   cp "$program" "$root/opt/kolorwart/bin/"
