@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End to end on headless KDE Plasma 6 (KWin 6.3 on a virtual output) through the real desktop
 # portal and its KDE backend: the program, given no platform, picks the portal by itself, and
-# its first capture asks the portal for a session. Here KWin has no OpenGL (no DRM render node:
-# it paints with QPainter), so it offers no screen cast (zkde_screencast_unstable_v1), and the
-# KDE backend ends the session's creation: the program says so, captures nothing and clicks
-# nothing. (Where KWin offers the screen cast, this test fails at that step, and the capture and
-# the watch below it are to be checked.)
+# its first capture asks the portal for a session. Here KWin offers no screen cast
+# (zkde_screencast_unstable_v1: its plugin is in kwin-common, which the root leaves out, and
+# without a DRM render node KWin paints with QPainter, from which its screen cast takes no
+# picture), and the KDE backend ends the session's creation: the program says so, captures
+# nothing and clicks nothing. (Where KWin offers the screen cast, this test fails at that step,
+# and the capture and the watch below it are to be checked.)
 # Usage (inside kde-session-inside.sh): kde.sh PATH/TO/kolorwart_portal
 set -euo pipefail
 program=$1
