@@ -11,6 +11,11 @@ export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
 # shellcheck source=tests/portal/session-lib.sh
 . "$(dirname "$0")/session-lib.sh"
 start_pipewire
+# What the bus starts on demand gets the session's desktop and display, as Plasma's own start
+# sees to: KWin may ask for the portal before the tests start it, and a portal the bus starts
+# without them offers no remote desktop.
+dbus-update-activation-environment XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP XDG_SESSION_TYPE \
+  KDE_FULL_SESSION WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland
 # A copy of kwin_wayland without its file capability (see kde-session.sh and the Debian 13
 # root's root.sh). The permission checks are off so that the tests' input client may use KWin's
 # fake input, as the portal backend may. KOLORWART_KWIN_OPTIONS adds options of that KWin's own
@@ -24,12 +29,18 @@ KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
   "$kwin" "${kwin_options[@]}" >"$logs/kwin.log" 2>&1 & pids+=($!)
 wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-0" || { echo "kwin did not start" >&2; cat "$logs/kwin.log" >&2; exit 1; }
 export WAYLAND_DISPLAY=wayland-0
-# Started by the bus the backend would lack WAYLAND_DISPLAY: start it first, then the portal,
-# which picks it for XDG_CURRENT_DESKTOP=KDE.
+# The backend is started here, its messages kept in the session's logs, then the portal, which
+# picks it for XDG_CURRENT_DESKTOP=KDE (if the bus has started the portal already for KWin, that
+# one serves and this one ends). The backend takes its name before it answers.
 backend=$(ls /usr/libexec/xdg-desktop-portal-kde /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -1)
 QT_QPA_PLATFORM=wayland "$backend" >"$logs/portal-kde.log" 2>&1 & pids+=($!)
 export KOLORWART_PORTAL_BACKEND_PID=$!
-wait_for 20 has_name org.freedesktop.impl.portal.desktop.kde ||
+backend_answers() {
+  dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.desktop.kde \
+    /org/freedesktop/portal/desktop org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
+    grep -q 'org.freedesktop.impl.portal.RemoteDesktop'
+}
+wait_for 30 backend_answers ||
   { echo "the portal's KDE backend did not start" >&2; cat "$logs/portal-kde.log" >&2; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1 & pids+=($!)
 export KOLORWART_PORTAL_PID=$!

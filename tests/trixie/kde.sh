@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End to end on headless KDE Plasma 6 (KWin 6.3 on a virtual output) through the real desktop
 # portal and its KDE backend: the program, given no platform, picks the portal by itself, and
-# its first capture asks the portal for a session. Here KWin offers no screen cast
-# (zkde_screencast_unstable_v1: its plugin is in kwin-common, which the root leaves out, and
-# without a DRM render node KWin paints with QPainter, from which its screen cast takes no
-# picture), and the KDE backend ends the session's creation: the program says so, captures
-# nothing and clicks nothing. (Where KWin offers the screen cast, this test fails at that step,
-# and the capture and the watch below it are to be checked.)
+# its first capture asks the portal for a session. The KDE backend asks the user in its dialog
+# "Remote control requested" (it asks any program that is not sandboxed): Escape refuses, and
+# the program says so in its error box; the next capture asks again and Return allows. Then
+# the session's start fails here: without a DRM render node KWin paints with QPainter, and it
+# shares no screen without OpenGL ("OpenGL compositing is required for screencasting"): the
+# program says so, captures nothing and clicks nothing. (Where KWin shares the screen, the test
+# fails at that step: its capture and watch are to be written and checked there.)
 # Usage (inside kde-session-inside.sh): kde.sh PATH/TO/kolorwart_portal
 set -euo pipefail
 program=$1
@@ -62,11 +63,6 @@ px=700 py=350
 sleep 1
 input "move:$px,$py"
 wait_until 5 grep -q 'x, y: ' "$events" || fail "wev saw no pointer"
-wev_at=$(grep -o 'x, y: [0-9.]*, [0-9.]*' "$events" | tail -1)
-# wev paints a checkerboard of 8-pixel squares, 666666 where the square's column and row add up
-# to an even number and eeeeee elsewhere: what its own pixel at the point is.
-read -r wx wy < <(echo "$wev_at" | awk -F'[:,]' '{printf "%d %d\n", $2, $3}')
-if (((wx / 8 + wy / 8) % 2 == 0)); then color=666666; else color=eeeeee; fi
 
 echo "the program, given no platform, opens its window"
 "$program" >"$log" 2>&1 &
@@ -76,30 +72,41 @@ input move:90,88 click
 
 echo "its first capture asks the portal for a session"
 dump=$HOME/myfile.bmp
-bmp_pixel() {
-  [ -f "$1" ] && [ "$(stat -c %s "$1")" = 58 ] || return 0
-  od -An -tx1 -j54 -N3 "$1" | awk '{print $3 $2 $1}'
-}
-dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
 input "move:$px,$py" key:Return
 wait_until 10 grep -q 'member=CreateSession' "$HOME/portal.log" ||
   fail "the program did not ask the portal for a session"
-if wait_until 10 grep -q 'ended the request at CreateSession' "$log"; then
-  grep -q 'zkde_screencast_unstable_v1 does not seem to be available' "$KOLORWART_SESSION_LOGS/portal-kde.log" ||
-    fail "the KDE backend ended CreateSession for another reason: $(cat "$KOLORWART_SESSION_LOGS/portal-kde.log")"
+# window_shown TITLE: a window with that title is open (KWin's list of windows).
+window_shown() {
+  python3 -c 'import sys, dbus
+runner = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/WindowsRunner"), "org.kde.krunner1")
+sys.exit(0 if any(str(m[1]) == sys.argv[1] for m in runner.Match("")) else 1)' "$1"
+}
+no_window_shown() { ! window_shown "$1"; }
+presses() { grep -c 'button: 272 (left), state: 1 (pressed)' "$events" || true; }
+
+echo "the KDE backend asks, as it asks any program that is not sandboxed: Escape refuses"
+wait_until 10 window_shown "Remote control requested" || fail "no approval dialog came"
+input key:Escape
+wait_until 10 grep -q 'CursorPos: .*the request to share the screen was cancelled or refused' "$log" ||
+  fail "no error about the refused request"
+wait_until 5 window_shown Kolorwart || fail "no error box"
+[ ! -e "$dump" ] || fail "something was captured"
+input key:Return
+wait_until 5 no_window_shown Kolorwart || fail "the error box did not close on Enter"
+
+echo "the next capture asks again, and Return allows"
+input move:90,88 click "move:$px,$py" key:Return
+wait_until 10 window_shown "Remote control requested" || fail "no approval dialog came the second time"
+input key:Return
+if wait_until 10 grep -q 'CursorPos: .*the desktop portal ended the request at Start' "$log"; then
+  # Without a DRM render node KWin paints with QPainter, and shares no screen without OpenGL.
+  grep -q 'OpenGL compositing is required for screencasting' "$KOLORWART_SESSION_LOGS/portal-kde.log" ||
+    fail "the KDE backend ended Start for another reason: $(cat "$KOLORWART_SESSION_LOGS/portal-kde.log")"
+  wait_until 5 window_shown Kolorwart || fail "no error box for the failed start"
   [ ! -e "$dump" ] || fail "something was captured"
-  echo "KWin offers no screen cast here: the KDE backend refused the session, and the program said so"
+  [ "$(presses)" = 0 ] || fail "wev was clicked"
+  echo "KWin without OpenGL shares no screen: the backend ended the session's start, and the program said so"
   echo "PASS"
   exit 0
 fi
-wait_until 10 dump_is "$color" || fail "the capture took '$(bmp_pixel "$dump")', not $color at $px,$py"
-
-echo "a period of 1 second and Start: the watch clicks wev at the point"
-input move:90,88 click key:Tab key:Tab key:ctrl+a key:1 key:Tab key:Tab key:Return move:100,900
-presses() { grep -c 'button: 272 (left), state: 1 (pressed)' "$events" || true; }
-at_least_presses() { [ "$(presses)" -ge "$1" ]; }
-wait_until 10 at_least_presses 2 || fail "wev received $(presses) presses in 10 s"
-where=$(grep -B3 'state: 1 (pressed)' "$events" | grep -o 'x, y: [0-9.]*, [0-9.]*' | sort -u)
-[ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
-! grep -q ': Cannot' "$log" || fail "the program raised errors"
-echo "PASS"
+fail "no error that the session's start failed (where KWin shares the screen, this test's capture and watch steps are still to be written)"
