@@ -84,7 +84,8 @@ window_at() { echo "$((window_origin[0] + $1)),$((window_origin[1] + $2))"; }
 # Now and then the dialog of mutter 48 misses a click that lands on it (in about one run of the
 # lost-stream test in four, on Cancel or on Share, the dialog in its place and still, the pointer
 # on the button): a user who sees the switch still off, or the dialog still there, clicks again.
-# So does the test, once, where it can see the switch (on mutter 48).
+# So does the test, once, where it can see the switch (on mutter 48), after a wait long enough
+# for a dialog that is slow to answer (a click it takes late would undo the second).
 approve() {
   wait_for_dialog || fail "no approval dialog came"
   local at=$interaction probe=${switch_probe:-}
@@ -93,7 +94,7 @@ approve() {
     at=$interaction_without_remember probe=$switch_probe_without_remember
   fi
   input "move:$at" click
-  if [ -n "$probe" ] && ! { input "move:$title" && "$screen" wait $probe "$share_blue" 2 >/dev/null; }; then
+  if [ -n "$probe" ] && ! { input "move:$title" && "$screen" wait $probe "$share_blue" 6 >/dev/null; }; then
     echo "(the switch stayed off after a click: clicked again)"
     input "move:$at" click
   fi
@@ -109,12 +110,12 @@ refuse() {
 # it must then go (if not, the screen is kept in the test's home for a look).
 click_to_answer() {
   input "move:$2" click
-  wait_until 5 dialog_gone && return 0
+  wait_until 10 dialog_gone && return 0
   echo "(the dialog stayed after a click on $1: clicked again)"
   input "move:$2" click
   wait_until 5 dialog_gone && return 0
   "$screen" shot "$HOME/dialog-stayed.ppm" || true
-  fail "the approval dialog stayed after a click on $1"
+  fail "the approval dialog stayed after a click on $1 (the program has asked the portal to start $(grep -c 'member=Start' "$requests" 2>/dev/null) sessions)"
 }
 
 error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
@@ -166,7 +167,12 @@ wait_for_presses() { wait_until "$2" at_least_presses "$1"; }
 # errors logged in $log; waits for its window (top-left) and gives it the keyboard with a click
 # on an empty part of it.
 log=$HOME/kolorwart.log
+requests=$HOME/requests.log
 start_program() {
+  # The sessions the program asks for, and their starts (each start shows one dialog).
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.portal.RemoteDesktop'" \
+    >"$requests" 2>&1 &
+  started_pids+=($!)
   KOLORWART_PLATFORM=portal "$program" >"$log" 2>&1 &
   started_pids+=($!)
   program_pid=$!
