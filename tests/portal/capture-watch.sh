@@ -46,7 +46,9 @@ for gap in $gaps; do
   [ "$gap" -ge 500 ] && [ "$gap" -le 1500 ] || fail "presses $gaps ms apart, not one a second"
 done
 [ "$(grep -c 'button: 272 (left), state: 0 (released)' "$events")" -ge 2 ] || fail "no releases"
-where=$(grep -B3 'state: 1 (pressed)' "$events" | grep -o 'x, y: [0-9.]*, [0-9.]*' | sort -u)
+# (Where wev last saw the pointer before each press: other events, such as the keyboard coming
+# to wev with the first click, can lie between the motion and the press.)
+where=$(pressed_at)
 [ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
 echo "another screen cast starts and brings pictures while the program watches"
 clicks=$(presses)
