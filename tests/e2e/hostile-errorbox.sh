@@ -17,6 +17,20 @@ add_cleanup monitor_back
 xrandr --listactivemonitors | grep -q '^Monitors: 0' || fail "a monitor is still active"
 
 mkdir "$HOME/myfile.bmp"  # a folder in the dump file's place: every capture fails
+# What happens to the windows on the screen: openbox frames a window when it is mapped and takes
+# it out of its frame when it is unmapped; xev on the root reports both.
+root_events=$HOME/root-events.log
+start stdbuf -oL xev -root -event substructure >"$root_events"
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+# root_events KIND ID [framed]: how many events of that kind xev has reported about window ID
+# since the round began (the server may give a later window the id of one that has gone); with
+# "framed", only those that give it a parent other than the root.
+root_events() {
+  tail -n "+$((round_began + 1))" "$root_events" | awk -v kind="$1" -v root="parent $root," \
+    -v id="window $(printf '0x%x' "$2")," -v framed="${3:-}" \
+    '$1 == kind && index($0 ",", id) && !(framed && index($0, root)) {n++} END {print n + 0}' RS=
+}
+left_screen() { [ "$(root_events UnmapNotify "$1")" -ge 1 ]; }
 start "$program"
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
 
@@ -31,12 +45,19 @@ readable() {
 
 for round in 1 2; do
   echo "round $round: a capture that cannot write its dump shows a box that can be read and closed"
+  round_began=$(wc -l <"$root_events")
   xdotool windowactivate --sync "$main" key Return
   box=$(error_box) || fail "no visible error box in round $round"
   read -r w h < <(window_size "$box")
   readable "$box" || fail "the error box is $w x $h, state $(map_state "$box")"
   xdotool windowactivate --sync "$box" key Return
   no_window_named Kolorwart || fail "the error box did not close on Enter"
+  # Framed once: a box taken off the screen and put back while it is up can be missed by the
+  # window manager, and then stays unmapped with the program waiting on it.
+  wait_until 5 left_screen "$box" || fail "xev did not see the error box leave the screen"
+  sleep 0.5  # what xev has still to report about the box
+  framings=$(root_events ReparentNotify "$box" framed)
+  [ "$framings" = 1 ] || fail "the error box was put on the screen $framings times"
 done
 
 echo "with the monitor back, errors still get their box"

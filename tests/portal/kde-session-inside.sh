@@ -31,13 +31,16 @@ wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-0" || { echo "kwin did not start" 
 export WAYLAND_DISPLAY=wayland-0
 # The backend is started here, its messages kept in the session's logs, then the portal, which
 # picks it for XDG_CURRENT_DESKTOP=KDE (if the bus has started the portal already for KWin, that
-# one serves and this one ends). The backend takes its name before it answers.
+# one serves and this one ends). The backend takes its name before it answers. It is asked only
+# once it owns its name: a call to a name nobody owns makes the bus start a second backend, whose
+# messages go to the bus's output instead of the session's logs.
 backend=$(ls /usr/libexec/xdg-desktop-portal-kde /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -1)
 QT_QPA_PLATFORM=wayland "$backend" >"$logs/portal-kde.log" 2>&1 & pids+=($!)
 export KOLORWART_PORTAL_BACKEND_PID=$!
 backend_answers() {
-  dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.desktop.kde \
-    /org/freedesktop/portal/desktop org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
+  has_name org.freedesktop.impl.portal.desktop.kde &&
+    dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.desktop.kde \
+      /org/freedesktop/portal/desktop org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
     grep -q 'org.freedesktop.impl.portal.RemoteDesktop'
 }
 wait_for 30 backend_answers ||

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 
 #include "platform/linux/PlatformChoice.h"
 #include "widgets/Peers.h"
@@ -33,6 +34,18 @@ class TErrorBox : public QMessageBox {
     const QSize needed = layout()->totalMinimumSize();
     if (width() < needed.width() || height() < needed.height())
       setFixedSize(layout()->totalSizeHint().expandedTo(needed));
+  }
+
+  // After it is shown, the box sizes itself once more on a layout request. On a screen narrower
+  // than its content it shrinks to nothing, which takes the window off the screen, and back when
+  // the size is put right: a window manager can miss that (openbox was seen to leave the box
+  // unmapped, its modal loop running). There the box keeps the size it has: the dialog's own
+  // handling of the request runs, not the message box's.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest && screen() &&
+        screen()->availableGeometry().width() < layout()->totalMinimumSize().width())
+      return QDialog::event(event);  // NOLINT(bugprone-parent-virtual-call)
+    return QMessageBox::event(event);
   }
 };
 
