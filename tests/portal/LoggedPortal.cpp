@@ -1,8 +1,9 @@
 // The program as its end-to-end tests on the desktop portal run it: the same program, whose
-// desktop (made through the application's makers) also writes every error it raises to standard
-// error with the time, so that a test can tell which step failed and why. With
-// KOLORWART_TEST_APPROVAL_WAIT=SECONDS, the desktop is the portal's, waiting that long for the
-// answer to its approval dialog instead of the program's minutes.
+// desktop (made through the application's makers) also writes every error it raises, every
+// pixel it reads and every press it sends to standard error with the time, so that a test can
+// tell which step failed and why. With KOLORWART_TEST_APPROVAL_WAIT=SECONDS, the desktop is the
+// portal's, waiting that long for the answer to its approval dialog instead of the program's
+// minutes.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +15,18 @@
 
 namespace {
 
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 template <typename TCall>
 auto Logged(const char* what, TCall call) -> decltype(call()) {
   try {
     return call();
   } catch (const EScreenError& error) {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    std::fprintf(stderr, "%lld %s: %s\n", static_cast<long long>(now.count()), what, error.what());
+    std::fprintf(stderr, "%lld %s: %s\n", NowMs(), what, error.what());
     throw;
   }
 }
@@ -29,8 +34,12 @@ auto Logged(const char* what, TCall call) -> decltype(call()) {
 class TLoggedScreenDC : public TScreenDC {
  public:
   explicit TLoggedScreenDC(std::unique_ptr<TScreenDC> dc) : dc_(std::move(dc)) {}
+  // Every read is written down too (what a tick saw tells why it clicked or did not).
   TColorRef CopyPixel(TPoint at) override {
-    return Logged("CopyPixel", [&] { return dc_->CopyPixel(at); });
+    const TColorRef read = Logged("CopyPixel", [&] { return dc_->CopyPixel(at); });
+    std::fprintf(stderr, "%lld read %d,%d: %06x (as a COLORREF)\n", NowMs(), at.X, at.Y,
+                 static_cast<unsigned>(read));
+    return read;
   }
 
  private:
@@ -52,6 +61,7 @@ class TLoggedDesktop : public TDesktop {
   }
   void PressLeftButton() override {
     Logged("PressLeftButton", [&] { desktop_->PressLeftButton(); });
+    std::fprintf(stderr, "%lld pressed\n", NowMs());
   }
   void ReleaseLeftButton() override {
     Logged("ReleaseLeftButton", [&] { desktop_->ReleaseLeftButton(); });

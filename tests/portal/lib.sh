@@ -16,6 +16,10 @@ fail() {
   echo "FAIL: $*" >&2
   echo "--- the program's log:" >&2
   cat "$log" >&2 || true
+  if [ -s "${events:-}" ]; then
+    echo "--- the pointer as wev saw it last:" >&2
+    grep -F 'wl_pointer]' "$events" | grep -v 'frame$' | tail -n 40 >&2 || true
+  fi
   exit 1
 }
 
