@@ -88,6 +88,41 @@ bool FirstStream(const QVariant& streams, std::uint32_t& node, TPoint& position,
   return found;
 }
 
+// One input call of the session.
+QDBusMessage InputCall(const std::string& session, const QString& method,
+                       const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
+  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(session))) << QVariantMap();
+  for (const QVariant& argument : arguments) call << argument;
+  return call;
+}
+
+// Input sent without waiting goes one call at a time, each once the portal has answered the one
+// before. The portal answers a call as soon as it has passed it on to the desktop, and it handles
+// the calls it gets side by side: a release sent before the press was answered has reached
+// mutter before the press (the button then stayed down until the next click's release, and
+// that click was lost). A refusal means the session is no more: what is queued is dropped and
+// the session closes, with the refusal as its reason.
+void SendQueuedInput(TPortalSignals* signals, int timeoutMs) {
+  if (signals->inputOnItsWay || signals->inputQueued.isEmpty()) return;
+  const std::pair<QDBusMessage, QString> next = signals->inputQueued.takeFirst();
+  const QString refusal = next.second;
+  signals->inputOnItsWay = true;
+  auto* answer = new QDBusPendingCallWatcher(Bus().asyncCall(next.first, timeoutMs), signals);
+  QObject::connect(answer, &QDBusPendingCallWatcher::finished, signals,
+                   [signals, timeoutMs, refusal](QDBusPendingCallWatcher* finished) {
+                     signals->inputOnItsWay = false;
+                     if (finished->isError()) {
+                       signals->inputQueued.clear();
+                       signals->Refused(refusal + QStringLiteral(" (") +
+                                        finished->error().message() + QStringLiteral(")"));
+                     } else {
+                       SendQueuedInput(signals, timeoutMs);
+                     }
+                     finished->deleteLater();
+                   });
+}
+
 }  // namespace
 
 namespace {
@@ -314,32 +349,26 @@ std::string TPortalSession::ClosedReason() const {
 }
 
 void TPortalSession::MovePointer(TStreamPoint at) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop,
-                                                     QStringLiteral("NotifyPointerMotionAbsolute"));
-  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
-       << node_ << at.x << at.y;
+  const QDBusMessage call =
+      InputCall(handle_, QStringLiteral("NotifyPointerMotionAbsolute"), {node_, at.x, at.y});
+  const QString refusal = QStringLiteral("the desktop portal refused to move the pointer");
+  // Behind a click still on its way (a portal slower than a period), the move waits its turn.
+  if (signals_->inputOnItsWay) {
+    signals_->inputQueued.append({call, refusal});
+    return;
+  }
   const QDBusMessage reply =
       Bus().call(call, QDBus::Block, static_cast<int>(timeouts_.request.count()));
   if (reply.type() != QDBusMessage::ReplyMessage)
-    throw EScreenError("the desktop portal refused to move the pointer (" +
-                       Text(reply.errorMessage()) + ")");
+    throw EScreenError(Text(refusal) + " (" + Text(reply.errorMessage()) + ")");
 }
 
 void TPortalSession::LeftButton(bool pressed) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop,
-                                                     QStringLiteral("NotifyPointerButton"));
-  call << QVariant::fromValue(QDBusObjectPath(QString::fromStdString(handle_))) << QVariantMap()
-       << kButtonLeft << static_cast<uint>(pressed ? 1 : 0);
   if (!Bus().isConnected()) throw EScreenError("the session bus is not connected");
-  auto* answer = new QDBusPendingCallWatcher(
-      Bus().asyncCall(call, static_cast<int>(timeouts_.request.count())), signals_.get());
-  QObject::connect(answer, &QDBusPendingCallWatcher::finished, signals_.get(),
-                   [signals = signals_.get()](QDBusPendingCallWatcher* finished) {
-                     if (finished->isError())
-                       signals->Refused(QStringLiteral("the desktop portal refused the button (") +
-                                        finished->error().message() + QStringLiteral(")"));
-                     finished->deleteLater();
-                   });
+  signals_->inputQueued.append({InputCall(handle_, QStringLiteral("NotifyPointerButton"),
+                                          {kButtonLeft, static_cast<uint>(pressed ? 1 : 0)}),
+                                QStringLiteral("the desktop portal refused the button")});
+  SendQueuedInput(signals_.get(), static_cast<int>(timeouts_.request.count()));
 }
 
 bool PortalOffersRemoteDesktop() {

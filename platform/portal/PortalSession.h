@@ -46,9 +46,9 @@ class TPortalSession {
   std::string ClosedReason() const;
   // Moves the pointer to `at` of the monitor's stream. Throws EScreenError with the reason.
   void MovePointer(TStreamPoint at);
-  // Presses or releases the left button, without waiting for the portal's answer: the pointer's
-  // move before it was answered, and the bus keeps the order. A refusal that comes later closes
-  // the session (Closed(), with the refusal as its reason).
+  // Presses or releases the left button, without waiting for the portal's answer; the calls go
+  // to the portal one at a time, in order (see SendQueuedInput). A refusal that comes later
+  // closes the session (Closed(), with the refusal as its reason).
   void LeftButton(bool pressed);
 
  private:

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QEventLoop>
+#include <QList>
 #include <QObject>
 #include <QVariantMap>
+#include <utility>
 
 // Receives the portal's answers on the program's thread: the Response of one request at a time,
 // and the Closed signal of the session.
@@ -23,6 +26,10 @@ class TPortalSignals : public QObject {
   // The portal's refusal of input sent without waiting for it (a button), which means the
   // session is no more; empty while none came.
   QString refusal;
+  // Input sent without waiting, in order: the call the portal has yet to answer, and those
+  // behind it, each with the words for its refusal.
+  bool inputOnItsWay = false;
+  QList<std::pair<QDBusMessage, QString>> inputQueued;
 
  public Q_SLOTS:
   void Response(uint code, const QVariantMap& values) {
