@@ -23,6 +23,7 @@ constexpr int kFewPixels = 4;
 
 // Whether the user has moved the pointer by more than a few pixels since it was `lookedAt`.
 bool UserMovesThePointer(std::optional<TPoint> lookedAt) {
+  if (Desktop().PointerOnAnotherScreen()) return true;  // they work on another screen
   if (!lookedAt) return false;  // no look: a platform that cannot tell, or a late look
   const std::optional<TPoint> now = Desktop().PointerPos();
   return now && (std::abs(now->X - lookedAt->X) > kFewPixels ||
@@ -106,15 +107,15 @@ void TForm1::Pob_wsp_buttClick() {
 // meanwhile. Esc, a right click, or half a minute without a click leave everything as it was.
 void TForm1::PickPoint() {
   constexpr std::chrono::seconds kPickTime{30};
-  Desktop().StartPick(kPickTime, [this](std::optional<TPoint> picked) {
+  Desktop().StartPick(kPickTime, [this](const TDesktop::TPicked& picked) {
     DispatchEvent([this, picked] { PickEnded(picked); });
   });
   Pob_wsp_butt->SetCaption("Kliknij punkt...");
 }
 
-void TForm1::PickEnded(std::optional<TPoint> picked) {
+void TForm1::PickEnded(const TDesktop::TPicked& picked) {
   Pob_wsp_butt->SetCaption(captureCaption_);
-  if (picked) CapturePoint(*picked);
+  if (const std::optional<TPoint> point = picked.Point()) CapturePoint(*point);
 }
 
 // The point and its colour become what is watched. Point and colour are read before either is
@@ -172,9 +173,9 @@ void TForm1::Timer1Timer() {
 
 // When the watched point still shows the watched colour (red, green and blue, as the probe
 // bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
-// button down (a drag, a click of their own), moves the pointer (on its way to Stop, say) or has
-// the tray icon's menu open, the tick clicks nothing and leaves the mouse to them; the next tick
-// runs as usual. When the user refuses to share the screen (the desktop asked again), watching
+// button down (a drag, a click of their own), moves the pointer (on its way to Stop, say), has it
+// on another screen of the display, or has the tray icon's menu open, the tick clicks nothing and
+// leaves the mouse to them; the next tick runs as usual. When the user refuses to share the screen (the desktop asked again), watching
 // stops and the error says why.
 void TForm1::ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt) {
   TColorRef seen = 0;
@@ -207,6 +208,27 @@ void TForm1::PointerLookoutTimer() {
 // The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile.
 void TForm1::Helpiinfo1Click() {
   Form2->ShowModal();
+}
+
+void TForm1::CarryOut(TInstanceCommand command) {
+  switch (command) {
+    case TInstanceCommand::Start:
+      if (!Watching) Start_buttonClick();
+      break;
+    case TInstanceCommand::Stop:
+      if (Watching) Start_buttonClick();
+      break;
+    case TInstanceCommand::Toggle:
+      Start_buttonClick();
+      break;
+    case TInstanceCommand::Capture:
+      if (Watching) throw Exception("Stop watching before a new capture");
+      CapturePoint(Desktop().CursorPos());
+      break;
+    case TInstanceCommand::Show:
+      Show();
+      break;
+  }
 }
 
 // A double click on the tray icon brings the window back, in front; watching goes on as it was.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/Instance.h"
 #include "platform/ScreenTypes.h"
 #include "widgets/Forms.h"
 #include "widgets/Graphics.h"
@@ -41,6 +42,11 @@ class TForm1 : public TForm {
   void Helpiinfo1Click();
   void CoolTrayIcon1DblClick();
 
+  // A command from outside the window (the command line, the global key): Start and Stop as
+  // the button would (each nothing when already so), Start or Stop as the button says, or a
+  // capture of the point under the pointer, as Enter would. Raises why it cannot be done.
+  void CarryOut(TInstanceCommand command);
+
  private:
   void ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt);
   std::unique_ptr<TDesktop::TPendingRead> pendingCheck_;  // a tick's read still under way
@@ -54,7 +60,7 @@ class TForm1 : public TForm {
   // says (nothing to start before a capture), and end the program.
   void UpdateTrayMenu();
   void PickPoint();
-  void PickEnded(std::optional<TPoint> picked);
+  void PickEnded(const TDesktop::TPicked& picked);
   void CapturePoint(TPoint point);
   std::string captureCaption_;  // what the capture button says outside a pick
 };

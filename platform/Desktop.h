@@ -76,12 +76,33 @@ class TDesktop {
   // Where the pointer is now, asked often and cheaply to tell whether the user is moving it;
   // empty where the platform cannot tell without a capture of its own.
   virtual std::optional<TPoint> PointerPos() { return std::nullopt; }
-  // What a pick ends with: the point the user clicked, or none when they gave it up.
-  using TPickDone = std::function<void(std::optional<TPoint>)>;
+  // Whether the pointer is now on another screen of the display than the one the program works
+  // on (an X display of several screens): the user works there, and it is theirs.
+  virtual bool PointerOnAnotherScreen() { return false; }
+
+  // What a pick ends with: the point the user clicked, none when they gave it up, or the error
+  // that ended it (a click where the program cannot take it).
+  class TPicked {
+   public:
+    TPicked(std::optional<TPoint> point) : point_(point) {}  // NOLINT(google-explicit-constructor)
+    TPicked(std::nullopt_t /*none*/) {}                      // NOLINT(google-explicit-constructor)
+    explicit TPicked(std::exception_ptr error) : error_(std::move(error)) {}
+    // The point; raises the pick's error instead when it ended with one.
+    std::optional<TPoint> Point() const {
+      if (error_) std::rethrow_exception(error_);
+      return point_;
+    }
+
+   private:
+    std::optional<TPoint> point_;
+    std::exception_ptr error_;
+  };
+  using TPickDone = std::function<void(const TPicked&)>;
   // Starts a pick and returns at once: the pointer shows a crosshair over the whole screen and
   // the next left click anywhere is taken for the pick, never passed to the window under it.
   // Once the screen is the user's again, `done` gets the clicked point from the event loop; Esc,
-  // a right click or `timeout` without a click give it none. A pick started while another runs
+  // a right click or `timeout` without a click give it none; a click the pick cannot take (on
+  // another screen of the display) gives it an error saying so. A pick started while another runs
   // ends that one, whose `done` is then never called. Throws EScreenError when the pick cannot
   // start (another program holds the pointer or the keyboard, or the platform cannot pick).
   virtual void StartPick(std::chrono::milliseconds timeout, TPickDone done);
@@ -96,6 +117,13 @@ class EScreenError : public std::runtime_error {
 // Raised when the user refused the window system's request to share the screen (cancelled its
 // dialog): nothing can be read or clicked until the user asks again.
 class EScreenRefused : public EScreenError {
+ public:
+  using EScreenError::EScreenError;
+};
+
+// Raised where nothing failed but the user has a step to take again (the desktop asked for the
+// screen first, so nothing was captured yet): shown as information, not as an error.
+class EScreenNotice : public EScreenError {
  public:
   using EScreenError::EScreenError;
 };

@@ -161,6 +161,11 @@ class TX11Desktop : public TDesktop {
     return pointer.at;
   }
 
+  // Asked only on a display of several screens; on one, the pointer is always on ours.
+  bool PointerOnAnotherScreen() override {
+    return ScreenCount(display_) > 1 && !QueryPointer().onThisScreen;
+  }
+
   std::unique_ptr<TScreenDC> GetScreenDC() override {
     return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_, pointerSeen_);
   }

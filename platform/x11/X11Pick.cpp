@@ -3,6 +3,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -27,7 +28,8 @@ TX11Pick::TX11Pick(Display* display, std::chrono::milliseconds timeout, TDesktop
     throw EScreenError(std::string("Cannot pick a point by clicking: cannot connect to the X "
                                    "display ") +
                        DisplayString(display));
-  const Window root = DefaultRootWindow(own_);
+  root_ = DefaultRootWindow(own_);
+  const Window root = root_;
   crosshair_ = XCreateFontCursor(own_, XC_crosshair);
   const int pointer = XGrabPointer(own_, root, False, ButtonPressMask | ButtonReleaseMask,
                                    GrabModeAsync, GrabModeAsync, None, crosshair_, CurrentTime);
@@ -55,7 +57,15 @@ void TX11Pick::ReadEvents() {
     XEvent event;
     XNextEvent(own_, &event);
     if (event.type == ButtonPress && event.xbutton.button == Button1) {
-      leftPressedAt_ = TPoint{event.xbutton.x_root, event.xbutton.y_root};
+      // The grab hears of presses on the display's other screens too, in their coordinates.
+      pressedElsewhere_ = event.xbutton.same_screen == False || event.xbutton.root != root_;
+      if (!pressedElsewhere_) leftPressedAt_ = TPoint{event.xbutton.x_root, event.xbutton.y_root};
+    } else if (event.type == ButtonRelease && event.xbutton.button == Button1 &&
+               pressedElsewhere_) {
+      End(TDesktop::TPicked(std::make_exception_ptr(EScreenError(
+          "Cannot pick a point by clicking: the click was on another screen of the display; click "
+          "on the screen that shows the program, or rest the mouse on the point and press "
+          "Enter"))));
     } else if (event.type == ButtonPress && event.xbutton.button == Button3) {
       rightPressed_ = true;
     } else if (event.type == ButtonRelease && event.xbutton.button == Button1 && leftPressedAt_) {
@@ -68,9 +78,9 @@ void TX11Pick::ReadEvents() {
 }
 
 // The screen is the user's again before anyone hears of the pick.
-void TX11Pick::End(std::optional<TPoint> picked) {
+void TX11Pick::End(TDesktop::TPicked picked) {
   Release();
-  report_ = CallLater({}, [this, picked] {
+  report_ = CallLater({}, [this, picked = std::move(picked)] {
     const TDesktop::TPickDone done = std::exchange(done_, nullptr);
     if (done) done(picked);
   });

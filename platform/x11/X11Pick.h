@@ -11,7 +11,8 @@
 
 // A pick on X11: the pointer and the keyboard are grabbed, with a crosshair cursor, on a
 // connection of our own (the caller's, Qt's, hands every event to its owner). A left click, its
-// press and its release, is taken whole, so the window under it sees neither; Esc, a right
+// press and its release, is taken whole, so the window under it sees neither; a click on another
+// screen of the display is taken too, and ends the pick with an error that says so; Esc, a right
 // click or the time running out give up. The grab ends before `done` is called, from the event
 // loop, and when the pick is destroyed.
 class TX11Pick {
@@ -25,13 +26,15 @@ class TX11Pick {
 
  private:
   void ReadEvents();
-  void End(std::optional<TPoint> picked);
+  void End(TDesktop::TPicked picked);
   void Release();
 
   Display* own_ = nullptr;
   Cursor crosshair_ = 0;
   TDesktop::TPickDone done_;
+  Window root_ = 0;  // the screen the program is on
   std::optional<TPoint> leftPressedAt_;
+  bool pressedElsewhere_ = false;  // the left press was on another screen
   bool rightPressed_ = false;
   std::unique_ptr<TLoopWatch> events_;
   std::unique_ptr<TLoopWatch> timeout_;
