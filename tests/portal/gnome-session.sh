@@ -8,11 +8,8 @@
 # set; everything started here is stopped by PID afterwards and the folders removed. Exits with
 # COMMAND's status.
 set -euo pipefail
-# One session at a time: the sessions share the user below, and each ends that user's processes.
-exec 9>/run/lock/kolorwart-gnome.lock
-flock 9
-user=kwgnome
-id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+# The session's user is this run's own (tests/user-processes.sh): ending its leftovers touches no
+# other run's session.
 top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-gnome.XXXXXX")
 # The document portal may still have its file system mounted in the home folder for a moment.
 remove_top() {
@@ -30,13 +27,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Services the session's bus started on demand (the keyring, the accessibility bus, the document
 # portal) can outlive the bus and keep the test's output open.
 cleanup() {
-  end_processes_of "$user"
+  remove_run_user
   remove_top
 }
 trap cleanup EXIT
+make_run_user kwgnome "$top/home"
 mkdir -m 700 "$top/run" "$top/home"
 chmod 755 "$top"
-chown "$user" "$top/run" "$top/home"
-runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
+chown "$run_user:" "$top/run" "$top/home"
+# The user reads the scripts and programs from copies of its own (the clone may be unreadable).
+share_with_user "$top" "$(cd "$here/.." && pwd)" "$@"
+runuser -u "$run_user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
   GNOME_MONITORS="${GNOME_MONITORS:-1}" \
-  dbus-run-session -- bash "$here/gnome-session-inside.sh" "$top/run" "$@" 9>&-
+  dbus-run-session -- bash "$top/tests/portal/gnome-session-inside.sh" "$top/run" "${shared_args[@]}"

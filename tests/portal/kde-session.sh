@@ -6,29 +6,27 @@
 # COMMAND runs as that user inside the session (see kde-session-inside.sh); everything started
 # is stopped by PID afterwards and the folders removed. Exits with COMMAND's status.
 set -euo pipefail
-# One session at a time: the sessions share the user below, and each ends that user's processes.
-exec 9>/run/lock/kolorwart-kde.lock
-flock 9
-user=kwkde
-# A user id of its own, far from those that system packages and first users take (a chroot on
-# this machine may run processes under those, and leftovers are ended by the user's id).
-id "$user" >/dev/null 2>&1 || useradd --uid 2967 --create-home --shell /bin/bash "$user"
+# The session's user is this run's own (tests/user-processes.sh, not the GNOME tests' either):
+# ending its leftovers touches no other run's session.
 top=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-kde.XXXXXX")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/user-processes.sh
 . "$here/../user-processes.sh"
-trap 'end_processes_of "$user"; rm -rf "$top"' EXIT
+trap 'remove_run_user; rm -rf "$top"' EXIT
+make_run_user kwkde "$top/home"
 mkdir -m 700 "$top/run" "$top/home"
 mkdir "$top/bin" "$top/portals"
 chmod 755 "$top"
-chown "$user" "$top/run" "$top/home"
+chown "$run_user:" "$top/run" "$top/home"
+# The user reads the scripts and programs from copies of its own (the clone may be unreadable).
+share_with_user "$top" "$(cd "$here/.." && pwd)" "$@"
 # kwin_wayland carries the file capability cap_sys_resource; where that lies outside the
 # bounding set (a container) its exec fails. A copy carries no file capabilities.
 cp /usr/bin/kwin_wayland "$top/bin/"
 # The portal looks in this folder alone: only the KDE backend, not the GNOME or GTK ones also
 # installed here (which it would try to start, and wait for).
 cp /usr/share/xdg-desktop-portal/portals/kde.portal "$top/portals/"
-runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
+runuser -u "$run_user" -- env -i PATH=/usr/bin:/bin HOME="$top/home" LANG=C.UTF-8 \
   KOLORWART_KWIN="$top/bin/kwin_wayland" KOLORWART_KWIN_OPTIONS=--no-kactivities \
   XDG_DESKTOP_PORTAL_DIR="$top/portals" \
-  dbus-run-session -- bash "$here/kde-session-inside.sh" "$top/run" "$@" 9>&-
+  dbus-run-session -- bash "$top/tests/portal/kde-session-inside.sh" "$top/run" "${shared_args[@]}"

@@ -25,14 +25,14 @@ case $desktop in
   kde) inside=portal/kde-session-inside.sh ;;
   *) echo "root.sh: gnome or kde, not '$desktop'" >&2; exit 2 ;;
 esac
-# The session's user: a name and uid of its own, so that ending its leftovers touches nobody
-# else's processes (those of the host's GNOME tests included).
-user=kwtrixie uid=4713
+# The session's user is this run's own: made on the host (which reserves its uid there) and in
+# the run's root with the same uid, so that ending its leftovers touches no other run's session
+# (nor the host's GNOME tests).
 cache=${KOLORWART_TEST_CACHE:-/var/tmp/kolorwart-test-cache}
 key=$(grep -v '^#' "$here/packages.txt" | sha256sum | cut -c1-12)
 kept=$cache/trixie-$key
 mkdir -p "$cache"
-# One making of the root at a time; one session at a time (sessions share the user's uid).
+# One making of the root at a time.
 exec 8>"$cache/trixie-make.lock"
 flock 8
 
@@ -44,7 +44,7 @@ mounts=()
 # mounted, last first, and removes the files without crossing into a mount left.
 teardown() {
   local i
-  end_processes_of "$uid"
+  remove_run_user
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
   done
@@ -91,7 +91,6 @@ if [ ! -x "$kept/usr/bin/mutter" ]; then
     { tail -30 "$work/apt.log" >&2; echo "apt-get could not install the packages" >&2; exit 1; }
   echo "packages: $((SECONDS - start)) s"
   in_new apt-get clean
-  in_new useradd --uid "$uid" --create-home --shell /bin/bash "$user"
   # kwin_wayland carries the file capability cap_sys_resource, which a container's bounding set
   # may lack (exec then fails): a plain copy has none.
   cp "$kept.new/usr/bin/kwin_wayland" "$kept.new/usr/local/bin/kwin_wayland"
@@ -104,8 +103,8 @@ if [ ! -x "$kept/usr/bin/mutter" ]; then
 fi
 
 flock -u 8
-exec 9>/run/lock/kolorwart-trixie.lock
-flock 9
+exec 8>&-
+make_run_user kwtrixie
 
 # The run's root: an overlay on the kept one.
 root=$work/root
@@ -113,6 +112,8 @@ mkdir -p "$root" "$work/upper" "$work/overlay-work"
 mount -t overlay overlay -o "lowerdir=$kept,upperdir=$work/upper,workdir=$work/overlay-work" "$root"
 mounts+=("$root")
 mount_in "$root"
+chroot "$root" useradd --uid "$run_uid" --user-group --no-create-home --home-dir /tmp/home \
+  --shell /usr/sbin/nologin "$run_user"
 # The tests and the programs, at the same places relative to each other as in the source tree.
 mkdir -p "$root/opt/kolorwart/tests" "$root/opt/kolorwart/bin"
 cp -r "$tests/portal" "$tests/trixie" "$tests/wayland" "$tests/wait.sh" "$root/opt/kolorwart/tests/"
@@ -127,12 +128,12 @@ for program in "${programs[@]}"; do
   [ -z "$missing" ] || { echo "FAIL: $program lacks in the Debian 13 root: $missing" >&2; exit 1; }
 done
 mkdir -m 700 "$root/tmp/run" "$root/tmp/home"
-chown "$uid" "$root/tmp/run" "$root/tmp/home"
+chown "$run_uid" "$root/tmp/run" "$root/tmp/home"
 status=0
-chroot "$root" runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp/home \
+chroot "$root" runuser -u "$run_user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp/home \
   LANG=C.UTF-8 GNOME_MONITORS="${GNOME_MONITORS:-1}" \
   dbus-run-session -- bash "/opt/kolorwart/tests/$inside" /tmp/run \
-  bash "/opt/kolorwart/tests/${script#"$tests"/}" "${programs[@]}" 8>&- 9>&- || status=$?
+  bash "/opt/kolorwart/tests/${script#"$tests"/}" "${programs[@]}" || status=$?
 if [ -n "${KOLORWART_TRIXIE_LOGS:-}" ]; then
   # Kept for a look when asked: the session's logs.
   mkdir -p "$KOLORWART_TRIXIE_LOGS" && cp -r "$root/tmp/run/." "$root/tmp/home" "$KOLORWART_TRIXIE_LOGS/" 2>/dev/null || true

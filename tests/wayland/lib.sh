@@ -2,11 +2,10 @@
 # protocols, no XWayland and no input devices of its own. Source it; everything started here is
 # stopped, and every file removed, when the test ends.
 #
-# sway refuses to run as root. As root (CI), the compositor runs as the unprivileged user
-# kolorwart-sway, made here when missing; the test's own clients stay root, which may use the
-# compositor's socket. As an ordinary user, everything runs as that user.
+# sway refuses to run as root. As root (CI), the compositor runs as an unprivileged user made for
+# this test alone (tests/user-processes.sh) and removed at its end; the test's own clients stay
+# root, which may use the compositor's socket. As an ordinary user, everything runs as that user.
 
-sway_user=kolorwart-sway
 started_pids=()
 session=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-sway.XXXXXX")
 chmod 755 "$session"
@@ -30,6 +29,7 @@ stop_started() {
 }
 cleanup() {
   stop_started
+  remove_run_user
   rm -rf "$session"
 }
 trap cleanup EXIT
@@ -43,6 +43,8 @@ start() {
 
 # shellcheck source=tests/wait.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+# shellcheck source=tests/user-processes.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../user-processes.sh"
 
 # The clients' side: a home, configuration and runtime folder of the test's own, no D-Bus, no X.
 export HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache
@@ -70,11 +72,9 @@ start_sway() {
   chmod 644 "$session/sway.conf"
   local as=()
   if [ "$(id -u)" = 0 ]; then
-    id "$sway_user" >/dev/null 2>&1 ||
-      useradd --system --no-create-home --shell /usr/sbin/nologin "$sway_user" ||
-      fail "cannot create the user $sway_user"
-    chown "$sway_user:" "$runtime" "$session/sway-home"
-    as=(setpriv --reuid="$sway_user" --regid="$sway_user" --clear-groups)
+    [ -n "$run_user" ] || make_run_user kwsway || fail "cannot make the compositor's user"
+    chown "$run_user:" "$runtime" "$session/sway-home"
+    as=(setpriv --reuid="$run_user" --regid="$run_user" --clear-groups)
   fi
   start "${as[@]}" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$session/sway-home" \
     XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
