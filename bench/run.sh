@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cpu_seconds=${1:-60}
 scripts/install-deps.sh bench
-cmake --preset linux >/dev/null
+cmake --preset linux -DKOLORWART_TESTS=ON -DKOLORWART_BENCH=ON >/dev/null
 cmake --build --preset linux --target kolorwart probe_bench timer_bench startup_bench bare_qt_window \
   wayland_probe_bench stall_bench pick_bench >/dev/null
 out=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-bench.XXXXXX")

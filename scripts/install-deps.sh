@@ -7,8 +7,20 @@
 #   scripts/install-deps.sh package  to make the release packages (scripts/package.sh)
 set -euo pipefail
 
-build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core fonts-liberation2)
+# Some packages are named differently by release: the wlroots protocol definitions left
+# librust-wayland-protocols-dev for librust-wayland-protocols-wlr-dev in Debian 13, where the
+# Liberation fonts 2 are fonts-liberation (fonts-liberation2 only leads there) and KWin is
+# KWin 6, which needs none of the Qt 5 QML modules that KWin 5.27's dialogs do.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case $release in
+  bookworm)
+    wlr_protocols=librust-wayland-protocols-dev liberation=fonts-liberation2
+    kwin_qml=(qml-module-org-kde-kirigami2 qml-module-qtquick-controls2 qml-module-qtquick-layouts) ;;
+  *) wlr_protocols=librust-wayland-protocols-wlr-dev liberation=fonts-liberation kwin_qml=() ;;
+esac
+
+build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev
+  libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core "$liberation")
 # The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
 build+=(libpipewire-0.3-dev)
 session=(xvfb openbox tint2 x11-utils)
@@ -19,15 +31,14 @@ tests+=(at-spi2-core python3-pyatspi)
 # Headless GNOME with the real desktop portal, for the portal platform's tests and benchmark.
 gnome=(mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome qt6-wayland wev
   dbus dbus-bin python3-dbus)
-# Headless KDE Plasma (KWin 5.27) with the portal's KDE backend, for the portal platform's KDE
-# test (tests/portal/kde.sh).
-kde=(kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-kirigami2
-  qml-module-qtquick-controls2 qml-module-qtquick-layouts)
+# Headless KDE Plasma (KWin 5.27 on Debian 12) with the portal's KDE backend, for the portal
+# platform's KDE test (tests/portal/kde.sh).
+kde=(kwin-wayland xdg-desktop-portal-kde plasma-workspace "${kwin_qml[@]}")
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 # The Wayland platform (its protocol definitions, Qt's Wayland plugin), and its tests on a real
 # headless sway with Wayland clients (wev counts clicks, wtype types keys, grim reads pixels,
 # swaybg shows the pattern pictures).
-wayland=(libwayland-dev wayland-protocols librust-wayland-protocols-dev qt6-wayland)
+wayland=(libwayland-dev wayland-protocols "$wlr_protocols" qt6-wayland)
 wayland_tests=(sway swaybg wev wtype grim wayvnc python3 strace)
 # The release packages, and the tools that check them in a clean Debian root.
 package=(dpkg-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)

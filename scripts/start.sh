@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake --preset linux >/dev/null
+# The program alone: the tests and benchmarks, and what they need, come with scripts/test.sh.
+cmake --preset linux -DKOLORWART_TESTS=OFF -DKOLORWART_BENCH=OFF >/dev/null
 cmake --build --preset linux --target kolorwart
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/linux/kolorwart

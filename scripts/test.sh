@@ -6,16 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-cmake --preset linux >/dev/null
+cmake --preset linux -DKOLORWART_TESTS=ON -DKOLORWART_BENCH=ON >/dev/null
 cmake --build --preset linux
 ctest --preset linux --parallel 2
 
 # The unit, X server and soak tests again under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer: any report fails them.
-cmake --preset linux-asan >/dev/null
+cmake --preset linux-asan -DKOLORWART_TESTS=ON >/dev/null
 cmake --build --preset linux-asan
 ctest --preset linux-asan --parallel 2
 
-cmake --preset windows >/dev/null
+cmake --preset windows -DKOLORWART_TESTS=ON >/dev/null
 cmake --build --preset windows
 ctest --preset windows --parallel 2

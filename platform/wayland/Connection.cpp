@@ -168,9 +168,22 @@ void TConnection::SeatCapabilities(void* data, wl_seat* seat, std::uint32_t capa
     self->pointer_.reset();
   } else if (!self->pointer_) {
     self->pointer_.reset(wl_seat_get_pointer(seat));
-    static const wl_pointer_listener pointerListener = {
-        PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
-        PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
+    // Each event by name: newer headers add events (axis_relative_direction, of seat version 9)
+    // that the seat bound here, of version 5, never sends; they stay empty.
+    static const wl_pointer_listener pointerListener = [] {
+      wl_pointer_listener listener{};
+      listener.enter = PointerEnter;
+      listener.leave = PointerLeave;
+      listener.motion = PointerMotion;
+      listener.button = PointerButton;
+      listener.axis = PointerAxis;
+      listener.frame = PointerFrame;
+      listener.axis_source = PointerAxisSource;
+      listener.axis_stop = PointerAxisStop;
+      listener.axis_discrete = PointerAxisDiscrete;
+      listener.axis_value120 = PointerAxisValue120;
+      return listener;
+    }();
     wl_pointer_add_listener(self->pointer_.get(), &pointerListener, self);
   }
   if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) == 0) {
