@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <variant>
 
 #include "CommandLine.h"
 #include "forms/Unit1.h"
@@ -14,11 +15,16 @@
     KOLORWART_DESCRIPTION " " KOLORWART_VERSION "\n" KOLORWART_COMMENTS;
 
 int main(int argc, char** argv) {
-  if (const auto status = ReadCommandLine(argc, argv, stdout, stderr)) return *status;
+  const TCommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
+  if (const int* status = std::get_if<int>(&line)) return *status;
+  if (const TInstanceCommand* command = std::get_if<TInstanceCommand>(&line))
+    return SendCommand(*command, stderr);
   try {
     Application->Initialize();
-    // One instance at a time: a second start brings the running one forward and ends.
-    if (!Application->TakeInstancePlace()) {
+    // One instance at a time: a second start brings the running one forward and ends; the
+    // commands from the command line are carried out by the main form.
+    if (!Application->TakeInstancePlace(
+            [](TInstanceCommand command) { Form1->CarryOut(command); })) {
       Application->Shutdown();
       return 0;
     }

@@ -37,11 +37,21 @@ void TApplication::Initialize() {
   if (!peer_) peer_ = CreateApplicationPeer();
 }
 
-bool TApplication::TakeInstancePlace() {
-  instance_ = ::TakeInstancePlace([this] {
-    Dispatch([this] {
-      if (mainForm_ != nullptr) mainForm_->Show();
-    });
+bool TApplication::TakeInstancePlace(std::function<void(TInstanceCommand)> carryOut) {
+  instance_ = ::TakeInstancePlace([this, carryOut = std::move(carryOut)](
+                                      TInstanceCommand command) -> std::optional<std::string> {
+    try {
+      if (command == TInstanceCommand::Show) {
+        if (mainForm_ != nullptr) mainForm_->Show();
+      } else if (carryOut) {
+        carryOut(command);
+      }
+    } catch (const std::exception& error) {
+      return MessageWithFullStop(error.what());
+    } catch (...) {
+      return std::string("Unknown error.");
+    }
+    return std::nullopt;
   });
   return instance_ != nullptr;
 }

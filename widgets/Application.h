@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/Instance.h"
 #include "widgets/Classes.h"
 
 class TApplicationPeer;
 class TCoolTrayIcon;
 class TForm;
-class TInstancePlace;
 class TTimer;
 class TTimerPeer;
 class TTrayPeer;
@@ -52,9 +52,10 @@ class TApplication {
 
   // One instance for the user on this display: when another one runs already, asks it to bring
   // its main form forward and returns false, and the program should end. Otherwise this one
-  // holds the place until it shuts down, its main form coming forward whenever a later start
-  // asks, and returns true. Call after Initialize.
-  bool TakeInstancePlace();
+  // holds the place until it shuts down and returns true: its main form comes forward whenever
+  // a later start asks, and every other command goes to `carryOut`, the error it raises being
+  // the refusal sent back (never a box). Call after Initialize.
+  bool TakeInstancePlace(std::function<void(TInstanceCommand)> carryOut);
 
   // Shows the main form and runs the event loop until the main form is closed, then shuts down.
   void Run();
