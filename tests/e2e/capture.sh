@@ -40,9 +40,15 @@ wait_for_pixel "$dump" c06010 || fail "dump holds '$(bmp_pixel "$dump")' after E
 
 echo "Shift+Enter and Ctrl+Enter do not capture; Space does"
 xdotool mousemove $((bx + 5)) $((by + 80)) key shift+Return ctrl+Return
-sleep 0.5
-[ "$(bmp_pixel "$dump")" = c06010 ] || fail "a modified Enter captured"
-xdotool key space
+# The program takes its events in order: once INFO, asked for after the keys, is shown, the
+# keys have been dealt with.
+read -r mx my < <(window_origin "$main")
+xdotool mousemove $((mx + 30)) $((my + menu / 2)) click 1
+window_named INFO 5 >/dev/null || fail "no INFO window after a click on \"Help i info\""
+[ "$(bmp_pixel "$dump")" = c06010 ] || fail "a modified Enter captured: the dump holds '$(bmp_pixel "$dump")'"
+xdotool key Escape
+no_window_named INFO || fail "Escape did not close INFO"
+xdotool mousemove $((bx + 5)) $((by + 80)) key space
 wait_for_pixel "$dump" 2040a0 || fail "Space did not capture"
 
 echo "an unwritable dump shows the error box and the program goes on"

@@ -52,12 +52,10 @@ if [ "$(map_state "$main")" = IsViewable ]; then
   xdotool windowactivate "$main" 2>/dev/null || true
 else
   xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
-  wait_until 5 [ "$(map_state "$main")" = IsViewable ] || true
 fi
-wait_until 5 bash -c "[ \"\$(xwininfo -id $main | awk '/Map State:/ {print \$NF}')\" = IsViewable ]" ||
-  fail "the main window did not come back"
-wait_until 5 bash -c "[ \"\$(xwininfo -id $info | awk '/Map State:/ {print \$NF}')\" = IsViewable ]" ||
-  fail "INFO stayed minimised after the main window was restored"
+viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+wait_until 5 viewable "$main" || fail "the main window did not come back within 5 s"
+wait_until 5 viewable "$info" || fail "INFO stayed minimised 5 s after the main window was restored"
 
 echo "INFO still holds the program: Enter on it closes it"
 xdotool windowactivate --sync "$info" key Return

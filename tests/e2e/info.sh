@@ -38,12 +38,10 @@ under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}')
 xwininfo -tree -id "$under" | grep -ciw "$(printf '0x%x' "$main")" >/dev/null ||
   fail "the pointer is over window $under, not over the main window"
 xdotool click 1
-sleep 0.5
-[ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 
 echo "Enter closes INFO; it opens again and Space closes it, and again Escape"
 xdotool key Return
-no_window_named INFO || fail "Enter did not close INFO"
+no_window_named INFO || fail "Enter did not close INFO (or the click on the main window took it)"
 # The program takes events in order: with INFO closed, the click has surely been dealt with.
 [ ! -e "$HOME/myfile.bmp" ] || fail "the main window captured while INFO was open"
 open_info >/dev/null

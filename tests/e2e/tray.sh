@@ -32,7 +32,7 @@ shown() { [ "$(map_state "$main")" = IsViewable ] && in_client_list "$main"; }
 restore() {
   local before
   before=$(presses)
-  wait_for_presses $((before + 1)) 3 || true
+  wait_for_presses $((before + 1)) 3 || fail "no click reached xev within 3 s while watching at 1 s"
   xdotool mousemove $((ix + 8)) $((iy + 8)) click --repeat 2 --delay 80 1
   wait_until 5 shown || fail "a double click on the icon did not bring the window back"
   [ "$(xdotool getwindowname "$main")" = 'Kolorwart ver. 0.9b' ] || fail "the caption changed"
@@ -48,11 +48,12 @@ wait_until 5 hidden || fail "minimising did not hide the window and its taskbar 
 
 echo "a single click on the icon does nothing; the clicks go on while hidden"
 xdotool mousemove $((ix + 8)) $((iy + 8)) click 1
-sleep 0.4
-hidden || fail "a single click on the icon changed the window"
 count=$(presses)
 wait_for_presses $((count + 2)) 5 ||
   fail "the clicks stopped while the window was hidden"
+# Two ticks after the click: a window it brought back would have been shown long before (a
+# double click shows it in a fraction of a second).
+hidden || fail "a single click on the icon changed the window"
 
 # menu LINE: opens the icon's menu with a right click, just after a tick has put the pointer
 # back on xev (while watching), and chooses its line LINE (1: Przywróć, 2: Start/Stop,
@@ -65,7 +66,7 @@ menu() {
   local before windows
   if [ "${2:-}" != idle ]; then
     before=$(presses)
-    wait_for_presses $((before + 1)) 3 || true
+    wait_for_presses $((before + 1)) 3 || fail "no click reached xev within 3 s while watching at 1 s"
   fi
   windows=$(visible_windows)
   xdotool mousemove $((ix + 8)) $((iy + 8)) click 3
