@@ -23,7 +23,7 @@ build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev fonts-dejavu-core "$liberation")
 # The desktop portal platform (GNOME, KDE on Wayland): PipeWire for the screen.
 build+=(libpipewire-0.3-dev)
-session=(xvfb openbox tint2 x11-utils)
+session=(xvfb openbox tint2 x11-utils x11-xserver-utils)
 tests=(libgtest-dev googletest libbenchmark-dev xdotool x11-apps x11-xserver-utils netpbm
   tk dbus-daemon dbus-bin python3-dbus haskell-status-notifier-item-utils)
 # Screen readers' view: the accessibility bus and its Python client.
