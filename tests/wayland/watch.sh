@@ -73,8 +73,16 @@ wtype -M logo j -m logo
 count=$(wev_presses)
 wait_until 5 wev_pressed $((count + 1)) || fail "the clicks stopped while watching"
 wtype -M logo k -m logo -k Return
-sleep 0.3
-! grep -q 'wl_keyboard\] key:' "$events" || fail "the key meant for Stop went to wev"
+# Then the keyboard back to wev and a key typed there: wev reports keys in the order it gets
+# them, so once it has reported the x, a Return that reached it would have come before.
+wtype -M logo j -m logo
+wtype x
+# keys_in_wev: the symbols of the keys wev has reported, in order.
+keys_in_wev() { grep -A1 'wl_keyboard\] key:' "$events" | sed -n 's/^ *sym: *\([^ ]*\).*/\1/p'; }
+wait_until 5 bash -c "grep -A1 'wl_keyboard\] key:' '$events' | grep -q 'sym: *x '" ||
+  fail "wev did not report the x typed after the keyboard came back to it (keys: $(keys_in_wev | tr '\n' ' '))"
+[ "$(keys_in_wev | head -1)" = x ] ||
+  fail "the key meant for Stop went to wev (keys: $(keys_in_wev | tr '\n' ' '))"
 presses=$(wev_presses)
 [ "$(wev_releases)" = "$presses" ] || fail "$(wev_releases) releases for $presses presses"
 first=$(wev_buttons 1 | head -1 | sed 's/.*time: \([0-9]*\);.*/\1/')
