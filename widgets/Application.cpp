@@ -30,6 +30,7 @@ TApplication::~TApplication() {
   for (auto& form : forms_) static_cast<void>(form.release());
   static_cast<void>(desktop_.release());
   static_cast<void>(instance_.release());
+  static_cast<void>(globalKey_.release());
   static_cast<void>(peer_.release());
 }
 
@@ -38,22 +39,28 @@ void TApplication::Initialize() {
 }
 
 bool TApplication::TakeInstancePlace(std::function<void(TInstanceCommand)> carryOut) {
-  instance_ = ::TakeInstancePlace([this, carryOut = std::move(carryOut)](
-                                      TInstanceCommand command) -> std::optional<std::string> {
-    try {
-      if (command == TInstanceCommand::Show) {
-        if (mainForm_ != nullptr) mainForm_->Show();
-      } else if (carryOut) {
-        carryOut(command);
-      }
-    } catch (const std::exception& error) {
-      return MessageWithFullStop(error.what());
-    } catch (...) {
-      return std::string("Unknown error.");
-    }
-    return std::nullopt;
+  instance_ =
+      ::TakeInstancePlace([this, carryOut](TInstanceCommand command) -> std::optional<std::string> {
+        try {
+          if (command == TInstanceCommand::Show) {
+            if (mainForm_ != nullptr) mainForm_->Show();
+          } else if (carryOut) {
+            carryOut(command);
+          }
+        } catch (const std::exception& error) {
+          return MessageWithFullStop(error.what());
+        } catch (...) {
+          return std::string("Unknown error.");
+        }
+        return std::nullopt;
+      });
+  if (instance_ == nullptr) return false;
+  globalKey_ = ::TakeGlobalKey([this, carryOut = std::move(carryOut)] {
+    Dispatch([&carryOut] {
+      if (carryOut) carryOut(TInstanceCommand::Toggle);
+    });
   });
-  return instance_ != nullptr;
+  return true;
 }
 
 void TApplication::Run() {
@@ -69,6 +76,7 @@ void TApplication::Shutdown() {
   mainForm_ = nullptr;
   desktop_.reset();  // it may share the toolkit's connection to the window system
   instance_.reset();
+  globalKey_.reset();
   peer_.reset();
 }
 

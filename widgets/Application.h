@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/GlobalKey.h"
 #include "platform/Instance.h"
 #include "widgets/Classes.h"
 
@@ -54,7 +55,8 @@ class TApplication {
   // its main form forward and returns false, and the program should end. Otherwise this one
   // holds the place until it shuts down and returns true: its main form comes forward whenever
   // a later start asks, and every other command goes to `carryOut`, the error it raises being
-  // the refusal sent back (never a box). Call after Initialize.
+  // the refusal sent back (never a box). The holder also takes the global key, which toggles
+  // through `carryOut` as the Start button would (an error in a box). Call after Initialize.
   bool TakeInstancePlace(std::function<void(TInstanceCommand)> carryOut);
 
   // Shows the main form and runs the event loop until the main form is closed, then shuts down.
@@ -95,6 +97,7 @@ class TApplication {
   std::unique_ptr<TDesktop> desktop_;
   std::unique_ptr<TApplicationPeer> peer_;
   std::unique_ptr<TInstancePlace> instance_;   // destroyed before peer_, whose loop it uses
+  std::unique_ptr<TGlobalKey> globalKey_;      // the same
   std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before peer_
   TForm* mainForm_ = nullptr;
   std::string title_;
