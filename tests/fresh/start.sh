@@ -3,14 +3,15 @@
 # debootstrap makes it from the mirror the host's apt uses), the project's current commit cloned
 # into its /root/kolorwart (a folder other users cannot read), and, as root there with no display
 # set, `bash scripts/start.sh`. Passes when the window "Kolorwart ver. 0.9b" shows.
-#   tests/fresh/start.sh bookworm|trixie     (as root)
+#   tests/fresh/start.sh bookworm|trixie [COMMIT]     (as root)
+# COMMIT (default HEAD) is the commit cloned.
 #
 # The bare debootstrap result is kept in $KOLORWART_TEST_CACHE (default
 # /var/tmp/kolorwart-test-cache) as fresh-SUITE; each run installs the project into an overlay
 # on it, which starts empty, so every run begins on the bare system. Logs stay in the run's
 # folder when $KOLORWART_FRESH_KEEP is set.
 set -euo pipefail
-suite=${1:?usage: tests/fresh/start.sh bookworm|trixie}
+suite=${1:?usage: tests/fresh/start.sh bookworm|trixie [COMMIT]}
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "tests/fresh/start.sh needs root (debootstrap, chroot, mount)" >&2; exit 1; }
@@ -85,11 +86,11 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm" && mounts+=("$root/dev/shm")
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounts+=("$root/tmp")
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # The clone, as `git clone` leaves it, in root's home (mode 700).
-commit=$(git -C "$top" rev-parse HEAD)
+commit=$(git -C "$top" rev-parse "${2:-HEAD}^{commit}")
 git clone -q --no-hardlinks "$top" "$root/root/kolorwart"
 git -C "$root/root/kolorwart" checkout -q "$commit"
 chmod 700 "$root/root"
-echo "commit $(git -C "$top" log -1 --format='%h %s' | cut -c1-70)"
+echo "commit $(git -C "$top" log -1 --format='%h %s' "$commit" | cut -c1-70)"
 
 echo "bash scripts/start.sh in a bare Debian $suite, no display set"
 begin=$SECONDS
