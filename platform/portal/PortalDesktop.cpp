@@ -1,5 +1,6 @@
 #include "platform/portal/PortalDesktop.h"
 
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ class TPortalDesktop : public TDesktop {
     const std::string what = "Cannot read the cursor position";
     const bool opening = !session_;
     Ready(what);
-    if (opening && session_->Asked())
-      throw EScreenError(
+    if (opening && (session_->Asked() || !askedAgainBecause_.empty()))
+      throw EScreenNotice(
+          AskedAgainText() +
           "Screen sharing is on now, but the pointer may have moved while the desktop asked "
           "for it, so nothing was captured: rest the mouse on the point and press Enter again");
     const auto cursorNow = [&] {
@@ -45,11 +47,27 @@ class TPortalDesktop : public TDesktop {
       cursor = cursorNow();
     }
     if (!cursor && opening)
-      throw EScreenError(
+      throw EScreenNotice(
           "Screen sharing is on now, but the desktop has not yet said where the pointer is, so "
           "nothing was captured: move the mouse onto the point and press Enter again");
+    if (!cursor && session_->Restored()) {
+      AskAgain(what,
+               "the screen sharing approved at an earlier start does not share the monitor the "
+               "pointer is on");
+      throw EScreenNotice(AskedAgainText() +
+                          "Nothing was captured: rest the mouse on the point and press Enter "
+                          "again");
+    }
     if (!cursor) throw EScreenError(what + ": the cursor is not on the shared monitor");
     return ScreenPointOf(Area(), *cursor);
+  }
+
+  // A check while the desktop asks the user to share the screen (its dialog up, awaited by the
+  // call that opened the session) is part of that wait: it reads nothing and raises nothing, and
+  // the call that opened the session goes on once the user has answered.
+  std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override {
+    if (opening_) return std::make_unique<TPendingRead>();
+    return TDesktop::ReadPixel(at, std::move(done));
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override;
@@ -59,7 +77,13 @@ class TPortalDesktop : public TDesktop {
   TColorRef PixelAt(TPoint at) {
     const std::string what = CannotReadPixelText(at);
     Ready(what);
-    const std::optional<TPoint> pixel = FramePixelOf(Area(), at);
+    std::optional<TPoint> pixel = FramePixelOf(Area(), at);
+    if (!pixel && session_->Restored())
+      AskAgain(what,
+               "the screen sharing approved at an earlier start does not share the monitor of " +
+                   PointText(at));
+    if (!askedAgainBecause_.empty())
+      throw EScreenNotice(AskedAgainText() + "The point is read again at the next check");
     if (!pixel) throw EScreenError(what + ": the point is not on the shared monitor");
     const std::optional<TColorRef> color =
         Look(what, [&](const TScreenStream::TNewest& newest) -> std::optional<TColorRef> {
@@ -98,13 +122,16 @@ class TPortalDesktop : public TDesktop {
       Drop();
       throw EScreenError(what + ": " + reason);
     }
+    askedAgainBecause_.clear();
     if (session_) return;
     opening_ = true;
     try {
-      auto session = std::make_unique<TPortalSession>(options_.timeouts);
-      stream_ = std::make_unique<TScreenStream>(session->OpenPipeWireRemote(), session->Node(),
-                                                options_.frameWait);
-      session_ = std::move(session);
+      try {
+        Open();
+      } catch (const EKeptApprovalUnusable& error) {  // forgotten: the desktop asks the user
+        askedAgainBecause_ = error.what();
+        Open();
+      }
     } catch (const EScreenRefused& error) {
       opening_ = false;
       Drop();
@@ -115,6 +142,42 @@ class TPortalDesktop : public TDesktop {
       throw EScreenError(what + ": " + error.what());
     }
     opening_ = false;
+  }
+
+  // Opens a session and its stream. A restored approval whose stream ends at once cannot serve:
+  // it is forgotten, and EKeptApprovalUnusable says why.
+  void Open() {
+    auto session = std::make_unique<TPortalSession>(options_.timeouts);
+    try {
+      stream_ = std::make_unique<TScreenStream>(session->OpenPipeWireRemote(), session->Node(),
+                                                options_.frameWait);
+    } catch (const EScreenError& error) {
+      if (!session->Restored()) throw;
+      ForgetKeptApproval();
+      throw EKeptApprovalUnusable(
+          std::string("the screen sharing approved at an earlier start gave a screen stream that "
+                      "ended at once (") +
+          error.what() + ")");
+    }
+    session_ = std::move(session);
+  }
+
+  // The restored session cannot serve (`reason`): its approval is forgotten and the desktop
+  // asks the user for a new one now.
+  void AskAgain(const std::string& what, const std::string& reason) {
+    ForgetKeptApproval();
+    Drop();
+    Ready(what);
+    askedAgainBecause_ = reason;
+  }
+
+  // What the box says when the desktop had to ask again, ending with a full stop; empty
+  // otherwise.
+  std::string AskedAgainText() const {
+    if (askedAgainBecause_.empty()) return {};
+    std::string text = askedAgainBecause_ + ", so the desktop asked again. ";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
   }
 
   // Runs `read` on the stream's newest picture. A stream that ended is not read again: the
@@ -164,6 +227,9 @@ class TPortalDesktop : public TDesktop {
   std::unique_ptr<TScreenStream> stream_;
   TPoint pointer_;
   bool opening_ = false;
+  // Why the desktop asked the user again during the last call that opened a session (the kept
+  // approval could not serve); empty when it did not.
+  std::string askedAgainBecause_;
 };
 
 class TPortalScreenDC : public TScreenDC {

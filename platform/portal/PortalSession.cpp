@@ -293,12 +293,24 @@ TPortalSession::TPortalSession(TPortalTimeouts timeouts)
       throw EScreenError(
           "control of the pointer was not allowed: turn on \"Allow remote interaction\" in the "
           "desktop's screen sharing dialog before sharing");
-    if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_, size_))
+    const std::string handedOut =
+        Text(started.results.value(QStringLiteral("restore_token")).toString());
+    restored_ = !kept.empty() && handedOut == kept;
+    if (!FirstStream(started.results.value(QStringLiteral("streams")), node_, position_, size_)) {
+      // A kept approval of a monitor that is gone (GNOME restores it, shares nothing and hands
+      // the same token back): kept, it would block every start to come.
+      if (!kept.empty()) {
+        ForgetKeptApproval();
+        throw EKeptApprovalUnusable(
+            "the screen sharing approved at an earlier start shares no monitor now (the "
+            "monitors changed since)");
+      }
       throw EScreenError("no monitor was shared");
+    }
     // The token this Start handed out replaces the kept one. None means the portal keeps no
     // approval for it (a token it did not take makes GNOME's dialog offer no "Remember"): the
     // kept token goes, so that the next start asks with that choice.
-    SaveRestoreToken(Text(started.results.value(QStringLiteral("restore_token")).toString()));
+    SaveRestoreToken(handedOut);
   } catch (...) {
     Bus().call(QDBusMessage::createMethodCall(kService, session, kSession, QStringLiteral("Close")),
                QDBus::NoBlock);
@@ -369,6 +381,10 @@ void TPortalSession::LeftButton(bool pressed) {
                                           {kButtonLeft, static_cast<uint>(pressed ? 1 : 0)}),
                                 QStringLiteral("the desktop portal refused the button")});
   SendQueuedInput(signals_.get(), static_cast<int>(timeouts_.request.count()));
+}
+
+void ForgetKeptApproval() {
+  SaveRestoreToken({});
 }
 
 bool PortalOffersRemoteDesktop() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Desktop.h"
 #include "platform/ScreenTypes.h"
 #include "platform/portal/StreamGeometry.h"
 
@@ -36,6 +37,9 @@ class TPortalSession {
   // from the program (an approval kept from an earlier start shows none). True as well when the
   // program had not the keyboard to begin with, or has no windows to tell by.
   bool Asked() const { return asked_; }
+  // Whether the portal restored the approval kept from an earlier start (it handed back the
+  // kept token) rather than asking the user or approving anew.
+  bool Restored() const { return restored_; }
   TPoint Position() const { return position_; }
   TPoint Size() const { return size_; }
   // A new connection to the portal's PipeWire, owned by the caller. Throws EScreenError.
@@ -57,9 +61,21 @@ class TPortalSession {
   std::string handle_;
   std::uint32_t node_ = 0;
   bool asked_ = true;
+  bool restored_ = false;
   TPoint position_;
   TPoint size_;
 };
+
+// Raised when the approval kept from an earlier start was restored but cannot serve (it shares
+// no monitor: the monitors changed since). The kept token is gone by then, so the next session
+// asks the user again.
+class EKeptApprovalUnusable : public EScreenError {
+ public:
+  using EScreenError::EScreenError;
+};
+
+// Forgets the approval kept from an earlier start, so that the next session asks the user.
+void ForgetKeptApproval();
 
 // Whether the session bus has a desktop portal that can share a monitor and control the
 // pointer (asks the portal; takes a moment).

@@ -52,6 +52,19 @@ class TLoggedDesktop : public TDesktop {
   TPoint CursorPos() override {
     return Logged("CursorPos", [&] { return desktop_->CursorPos(); });
   }
+  // A check's read goes to the portal's desktop, which may hold it back (while it asks the
+  // user): what came of it is written down when it comes.
+  std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override {
+    return desktop_->ReadPixel(at, [at, done = std::move(done)](const TPixelRead& read) {
+      try {
+        std::fprintf(stderr, "%lld read %d,%d: %06x (as a COLORREF)\n", NowMs(), at.X, at.Y,
+                     static_cast<unsigned>(read.Colour()));
+      } catch (const EScreenError& error) {
+        std::fprintf(stderr, "%lld CopyPixel: %s\n", NowMs(), error.what());
+      }
+      done(read);
+    });
+  }
   std::unique_ptr<TScreenDC> GetScreenDC() override {
     return std::make_unique<TLoggedScreenDC>(
         Logged("GetScreenDC", [&] { return desktop_->GetScreenDC(); }));
