@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "forms/Unit1.h"
@@ -271,6 +273,46 @@ TEST(QtTimerTest, TicksKeepThePeriodFromEnablingAndStartAFreshPeriodAfterARestar
   waitForTicks(before + 1);
   ASSERT_GT(ticks.size(), before);
   EXPECT_GE(ticks[before] - restarted, kInterval - kSlack);
+  timer.SetEnabled(false);
+}
+
+// A tick's handler that waits in a modal loop of its own (an error box nobody answers yet) does
+// not hold up the ticks after it; a tick whose handler has not run yet when the timer is set
+// again is given up, so the fresh period is not cut short.
+TEST(QtTimerTest, TicksGoOnWhileAHandlerWaitsInAModalLoopAndAStaleTickIsGivenUp) {
+  TComponentDesc desc;
+  desc.Name = "Timer";
+  desc.Kind = TComponentKind::Timer;
+  desc.Enabled = false;
+  desc.Interval = 20;
+  TTimer timer(desc);
+  int ticks = 0;
+  int ticksWhileWaiting = 0;
+  timer.OnTimer = [&] {
+    if (++ticks != 1) return;
+    QEventLoop box;  // as a modal box waits for its OK
+    QTimer::singleShot(500, &box, &QEventLoop::quit);
+    box.exec();
+    ticksWhileWaiting = ticks - 1;
+  };
+  timer.SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  while (ticksWhileWaiting == 0 && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_GE(ticksWhileWaiting, 3) << "ticks came while the first handler waited";
+
+  // The timer's time comes while nothing handles events; it is set again before its tick runs.
+  timer.OnTimer = [&] { ++ticks; };
+  timer.SetEnabled(false);
+  timer.SetInterval(1);
+  timer.SetEnabled(true);
+  QThread::msleep(20);
+  QApplication::processEvents();  // the toolkit's call of the timer
+  const int before = ticks;
+  timer.SetInterval(10000);       // a fresh period, from now
+  QApplication::processEvents();  // where the tick's handler would run
+  EXPECT_EQ(ticks, before) << "a tick from before the timer was set again ran";
   timer.SetEnabled(false);
 }
 
