@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,37 @@ class WatchCycleTest : public TForm1Fixture {
   }
 
   void Tick() { form_->Timer1->Timer(); }
+
+  // The toolkit's clock over the form's scripted timers: a timer set going at a moment fires
+  // every interval after it until it is stopped; one set going again starts over.
+  void Notice() {
+    for (auto& [name, state] : timers_) {
+      TRun& run = runs_[name];
+      if (state.Starts != run.starts) run = {state.Starts, now_ + state.Interval};
+    }
+  }
+  void RunTo(unsigned long long until) {
+    Notice();
+    for (;;) {
+      std::string next;
+      for (auto& [name, state] : timers_)
+        if (state.Enabled && state.Timer != nullptr && runs_[name].due <= until &&
+            (next.empty() || runs_[name].due < runs_[next].due))
+          next = name;
+      if (next.empty()) break;
+      now_ = runs_[next].due;
+      runs_[next].due += timers_[next].Interval;
+      timers_[next].Timer->Timer();
+      Notice();
+    }
+    now_ = until;
+  }
+  struct TRun {
+    int starts = 0;
+    unsigned long long due = 0;
+  };
+  std::map<std::string, TRun> runs_;
+  unsigned long long now_ = 0;  // ms
 
   void ExpectIdle() {
     EXPECT_FALSE(timer_.Enabled);
@@ -155,13 +187,11 @@ TEST_F(WatchCycleTest, ATickWhileTheUserHoldsAButtonClicksNothing) {
 TEST_F(WatchCycleTest, ATickWhileTheUserMovesThePointerClicksNothing) {
   struct TCase {
     TPoint movedBy;  // between the look and the tick
-    bool clicks;
+    bool clicks = false;
   };
   const TCase cases[] = {
       {{0, 0}, true}, {{4, -4}, true}, {{5, 0}, false}, {{0, -5}, false}, {{-120, 60}, false}};
   CaptureAndStart(RGB(9, 9, 9));
-  EXPECT_EQ(timers_["PointerLookout"].Interval, timer_.Interval - 500u)
-      << "the look comes half a second before a tick";
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.movedBy.X) + "," + std::to_string(c.movedBy.Y));
     ASSERT_TRUE(timers_["PointerLookout"].Enabled) << "no look armed before the tick";
@@ -183,6 +213,39 @@ TEST_F(WatchCycleTest, ATickWhileTheUserMovesThePointerClicksNothing) {
   desktop_->MouseActions.clear();
   Tick();
   EXPECT_EQ(desktop_->MouseActions, kClickAt640x480);
+  EXPECT_TRUE(errors_.empty());
+}
+
+// The look comes half a second before each tick, at every period: a move in that half second
+// (on the way to Stop) holds the tick back; a move before it, after the last tick put the
+// pointer on the point, is the pointer at rest by the time of the look, and the tick clicks.
+TEST_F(WatchCycleTest, AMoveInTheHalfSecondBeforeATickHoldsItBackAnEarlierMoveDoesNot) {
+  struct TCase {
+    const char* seconds;
+    unsigned movedBeforeTick;  // ms
+    bool clicks;
+  };
+  const TCase cases[] = {{"1", 100, false}, {"1", 450, false}, {"1", 550, true}, {"1", 900, true},
+                         {"3", 100, false}, {"3", 450, false}, {"3", 550, true}, {"3", 2900, true}};
+  desktop_->Paint({640, 480}, RGB(9, 9, 9));
+  CaptureAt({640, 480});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.seconds) + " s, moved " + std::to_string(c.movedBeforeTick) +
+                 " ms before the tick");
+    form_->IL_Sek->SetCaption(c.seconds);
+    form_->Start_button->Click();
+    const unsigned long long start = now_;
+    const unsigned long long period = timer_.Interval;
+    desktop_->MouseActions.clear();
+    RunTo(start + period);
+    EXPECT_EQ(desktop_->MouseActions, kClickAt640x480) << "the first tick, the pointer at rest";
+    desktop_->MouseActions.clear();
+    RunTo(start + 2 * period - c.movedBeforeTick);
+    desktop_->Cursor = {300, 200};  // the user takes the mouse
+    RunTo(start + 2 * period);
+    EXPECT_EQ(desktop_->MouseActions, c.clicks ? kClickAt640x480 : TActions{});
+    form_->Start_button->Click();  // Stop
+  }
   EXPECT_TRUE(errors_.empty());
 }
 
