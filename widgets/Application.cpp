@@ -122,13 +122,13 @@ void TApplication::HandleException(const std::exception& error) noexcept {
     if (OnException)
       OnException(error);
     else
-      ShowException(error.what());
+      ShowException(error.what(), dynamic_cast<const EScreenNotice*>(&error) != nullptr);
   } catch (...) {
     std::fputs("kolorwart: an error could not be shown\n", stderr);
   }
 }
 
-void TApplication::ShowException(const std::string& message) {
+void TApplication::ShowException(const std::string& message, bool information) {
   const std::string text = MessageWithFullStop(message);
   if (!peer_) {
     std::fprintf(stderr, "%s: %s\n", title_.empty() ? "Kolorwart" : title_.c_str(), text.c_str());
@@ -141,7 +141,7 @@ void TApplication::ShowException(const std::string& message) {
     explicit TShowing(bool& f) : flag(f) { flag = true; }
     ~TShowing() { flag = false; }
   } showing(showingError_);
-  peer_->ShowError(text, title_);
+  peer_->ShowError(text, title_, information);
 }
 
 int TApplication::StartFailed(const std::exception& error) noexcept {

@@ -82,10 +82,11 @@ class TApplication {
   // Hands an error to OnException when set, or else to ShowException.
   void HandleException(const std::exception& error) noexcept;
   // The default error handler: a box with the title as caption, an error icon and OK, showing
-  // `message` with the full stop of MessageWithFullStop. One box at a time: an error raised
-  // while a box waits for its OK (a tick's, say, while nobody is at the screen) is not shown
-  // on top of it.
-  void ShowException(const std::string& message);
+  // `message` with the full stop of MessageWithFullStop; for `information` (an EScreenNotice:
+  // nothing failed, the user has a step to take again), an information icon. One box at a time:
+  // an error raised while a box waits for its OK (a tick's, say, while nobody is at the screen)
+  // is not shown on top of it.
+  void ShowException(const std::string& message, bool information = false);
   std::function<void(const std::exception&)> OnException;
   // Ends a start that failed: prints the error on the standard error output, shows it as
   // HandleException does when the toolkit is up, shuts the toolkit down and returns the exit

@@ -98,8 +98,9 @@ class TApplicationPeer {
   virtual void Run() = 0;
   virtual void Terminate() = 0;
   virtual void ProcessMessages() = 0;
-  // A modal box with `caption`, an error icon and an OK button.
-  virtual void ShowError(const std::string& text, const std::string& caption) = 0;
+  // A modal box with `caption`, an error icon (or, for `information`, an information icon) and
+  // an OK button.
+  virtual void ShowError(const std::string& text, const std::string& caption, bool information) = 0;
 };
 
 // The toolkit's own objects. Timers and tray icons are made through the application's makers

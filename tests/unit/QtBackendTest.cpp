@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -166,20 +168,35 @@ struct TShownBox {
   QMessageBox::StandardButtons buttons;
 };
 
+// An error gets the error icon; a notice (nothing failed, a step to take again) the
+// information icon.
 TEST_F(QtBackendTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn) {
-  TShownBox shown;
-  QTimer::singleShot(0, [&shown] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-    box->button(QMessageBox::Ok)->click();
-  });
-  Application->Dispatch([] { throw EFCreateError("/nowhere/myfile.bmp"); });
+  const struct {
+    std::function<void()> handler;
+    std::string text;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {[] { throw EFCreateError("/nowhere/myfile.bmp"); },
+       "Cannot create file /nowhere/myfile.bmp.", QMessageBox::Critical},
+      {[] { throw EScreenNotice("Nothing was captured: press Enter again"); },
+       "Nothing was captured: press Enter again.", QMessageBox::Information},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TShownBox shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+      box->button(QMessageBox::Ok)->click();
+    });
+    Application->Dispatch(c.handler);
 
-  EXPECT_EQ(shown.title.toStdString(), "Kolorwart");
-  EXPECT_EQ(shown.text.toStdString(), "Cannot create file /nowhere/myfile.bmp.");
-  EXPECT_EQ(shown.icon, QMessageBox::Critical);
-  EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+    EXPECT_EQ(shown.title.toStdString(), "Kolorwart");
+    EXPECT_EQ(shown.text.toStdString(), c.text);
+    EXPECT_EQ(shown.icon, c.icon);
+    EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+  }
 
   int ran = 0;
   Application->Dispatch([&ran] { ++ran; });

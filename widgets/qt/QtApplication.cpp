@@ -65,8 +65,9 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
   void Terminate() override { QApplication::quit(); }
   void ProcessMessages() override { QApplication::processEvents(); }
 
-  void ShowError(const std::string& text, const std::string& caption) override {
-    TErrorBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
+  void ShowError(const std::string& text, const std::string& caption, bool information) override {
+    TErrorBox box(information ? QMessageBox::Information : QMessageBox::Critical,
+                  ToQString(caption), ToQString(text), QMessageBox::Ok,
                   QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();

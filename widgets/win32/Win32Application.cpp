@@ -30,11 +30,12 @@ class TWin32Application : public TApplicationPeer {
 
   // Over the main window while it is shown; with the main window hidden in the tray, a box of
   // its own, brought to the front, where the user sees it.
-  void ShowError(const std::string& text, const std::string& caption) override {
+  void ShowError(const std::string& text, const std::string& caption, bool information) override {
     const HWND main = MainFormWindow();
     const bool shown = main != nullptr && IsWindowVisible(main) && !IsIconic(main);
-    MessageBoxW(shown ? main : nullptr, Widen(text).c_str(), Widen(caption).c_str(),
-                MB_OK | MB_ICONERROR | (shown ? 0 : MB_SETFOREGROUND));
+    MessageBoxW(
+        shown ? main : nullptr, Widen(text).c_str(), Widen(caption).c_str(),
+        MB_OK | (information ? MB_ICONINFORMATION : MB_ICONERROR) | (shown ? 0 : MB_SETFOREGROUND));
   }
 };
 
