@@ -249,34 +249,48 @@ INSTANTIATE_TEST_SUITE_P(
                     TMotionRow{{{-600, -300}, 2280, 1324}, {1679, 1023}, {2279, 1323, 2280, 1324}},
                     TMotionRow{{{200, 100}, 800, 600}, {250, 150}, {50, 50, 800, 600}}));
 
-// The compositor's copy of a region, as wlroots does it: the region is turned into the buffer's
-// order in logical pixels, its corner and size then scaled (cut to whole pixels). `turnAs` is the
-// transform it turns the region by: the output's own in the wlroots of sway 1.7, which is wrong
-// for quarter turns, or its inverse, as the protocol means.
+// The copy of a region, as the protocol promises it: the device pixels that show the region,
+// laid out as the output's buffer is (where the buffer holds each one read off the table of how
+// sway shows turned outputs). On a quarter turn sway 1.7 copies the region mirrored through the
+// output's centre instead; the platform asks for a region that is its own mirror image there, so
+// both readings must show the point. (Fractional scales cut device pixels the compositor's own
+// way: tests/wayland/pattern.sh reads them on sway.)
 struct TCopy {
   TPoint first;  // the buffer pixel the copy starts at
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
-TCopy CompositorCopy(const TOutputPlace& output, const TCopyRegion& region, TTransform turnAs) {
-  const TTransformRow& row = RowOf(turnAs);
-  const TPoint a = ByTable(row, region.at, output.width, output.height);
-  const TPoint b = ByTable(row, {region.at.X + region.width - 1, region.at.Y + region.height - 1},
-                           output.width, output.height);
-  const bool quarter = (static_cast<int>(turnAs) & 1) != 0;
-  const double scale = output.Scale();
-  return {{static_cast<std::int32_t>(std::min(a.X, b.X) * scale),
-           static_cast<std::int32_t>(std::min(a.Y, b.Y) * scale)},
-          static_cast<std::int32_t>((quarter ? region.height : region.width) * scale),
-          static_cast<std::int32_t>((quarter ? region.width : region.height) * scale)};
+// The copy of the region of `size` logical pixels at `from` (from the output's corner).
+TCopy CopyShowing(const TOutputPlace& output, std::int32_t scale, TPoint from, TPoint size,
+                  bool mirrored) {
+  const TTransformRow& row = RowOf(output.transform);
+  const std::int32_t shownWidth = output.width * scale;
+  const std::int32_t shownHeight = output.height * scale;
+  TPoint low{shownWidth + shownHeight, shownWidth + shownHeight};
+  TPoint high{-1, -1};
+  for (std::int32_t y = from.Y; y < from.Y + size.Y; ++y)
+    for (std::int32_t x = from.X; x < from.X + size.X; ++x) {
+      const TPoint logical =
+          mirrored ? TPoint{output.width - 1 - x, output.height - 1 - y} : TPoint{x, y};
+      for (std::int32_t dy = 0; dy < scale; ++dy)
+        for (std::int32_t dx = 0; dx < scale; ++dx) {
+          const TPoint b = ByTable(row, {logical.X * scale + dx, logical.Y * scale + dy},
+                                   shownWidth, shownHeight);
+          low = {std::min(low.X, b.X), std::min(low.Y, b.Y)};
+          high = {std::max(high.X, b.X), std::max(high.Y, b.Y)};
+        }
+    }
+  return {low, high.X - low.X + 1, high.Y - low.Y + 1};
 }
 
-TEST_P(OutputPlaces, ACopyShowsThePointWhicheverWayTheCompositorTurnsTheRegion) {
+class WholeScaleOutputPlaces : public OutputPlaces {};
+TEST_P(WholeScaleOutputPlaces, TheCopyOfTheRegionAskedForShowsThePointWhereThePlatformReadsIt) {
+  const auto s = static_cast<std::int32_t>(GetParam().scale.scale);
   const TOutputPlace output = Output();
-  const TTransform own = output.transform;
-  const TTransform inverse = own == TTransform::Turn90    ? TTransform::Turn270
-                             : own == TTransform::Turn270 ? TTransform::Turn90
-                                                          : own;
+  // Turned a quarter either way, sway 1.7 turns the region by the output's transform where the
+  // protocol means its inverse: the region turned half round, mirrored through the centre.
+  const bool turnedWrongWay =
+      output.transform == TTransform::Turn90 || output.transform == TTransform::Turn270;
   const TPoint p = output.position;
   const std::int32_t w = output.width;
   const std::int32_t h = output.height;
@@ -287,25 +301,37 @@ TEST_P(OutputPlaces, ACopyShowsThePointWhicheverWayTheCompositorTurnsTheRegion) 
                            {p.X + w / 2, p.Y + h / 2},
                            {p.X + 3, p.Y + 1}};
   for (const TPoint& at : points)
-    for (const TTransform turnAs : {own, inverse})
+    for (const bool mirrored : {false, true})
       for (const bool yInverted : {false, true}) {
+        if (mirrored && !turnedWrongWay) continue;
+        SCOPED_TRACE("point " + std::to_string(at.X) + "," + std::to_string(at.Y) +
+                     (mirrored ? ", the region mirrored as sway 1.7 reads it" : "") +
+                     (yInverted ? ", upside down" : ""));
         const TCopyRegion region = CopyRegionOf(output, at);
-        const TCopy copy = CompositorCopy(output, region, turnAs);
-        ASSERT_GT(copy.width, 0);
-        ASSERT_GT(copy.height, 0);
-        TPoint in = PixelInCopy(output, region, at, yInverted, copy.width, copy.height);
-        ASSERT_TRUE(in.X >= 0 && in.X < copy.width && in.Y >= 0 && in.Y < copy.height);
-        if (yInverted) in.Y = copy.height - 1 - in.Y;
-        const TPoint read{copy.first.X + in.X, copy.first.Y + in.Y};
-        const TPoint expected = output.BufferPixelOf(at);
-        EXPECT_EQ(read.X, expected.X)
-            << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
-            << (yInverted ? ", upside down" : "");
-        EXPECT_EQ(read.Y, expected.Y)
-            << "point " << at.X << "," << at.Y << " turned as " << static_cast<int>(turnAs)
-            << (yInverted ? ", upside down" : "");
+        const TCopy copy =
+            CopyShowing(output, s, region.at, {region.width, region.height}, mirrored);
+        const TPoint in = PixelInCopy(output, region, at, yInverted, copy.width, copy.height);
+        ASSERT_TRUE(in.X >= 0 && in.X < copy.width && in.Y >= 0 && in.Y < copy.height)
+            << in.X << "," << in.Y << " in a copy of " << copy.width << " x " << copy.height;
+        const TPoint read{copy.first.X + in.X,
+                          copy.first.Y + (yInverted ? copy.height - 1 - in.Y : in.Y)};
+        // The device pixel at the top left of the point's logical pixel, as the output shows it.
+        const TPoint shown{(at.X - p.X) * s, (at.Y - p.Y) * s};
+        const TPoint expected = ByTable(RowOf(output.transform), shown, w * s, h * s);
+        EXPECT_EQ(read, expected) << "read buffer pixel " << read.X << "," << read.Y << ", not "
+                                  << expected.X << "," << expected.Y;
       }
 }
+
+std::vector<TCase> WholeScaleCases() {
+  std::vector<TCase> cases;
+  for (const TCase& c : AllCases())
+    if (c.scale.scale == static_cast<double>(static_cast<std::int32_t>(c.scale.scale)))
+      cases.push_back(c);
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Outputs, WholeScaleOutputPlaces, testing::ValuesIn(WholeScaleCases()),
+                         Name);
 
 // A quarter-turned output is copied by a region that is its own mirror image; others by the
 // logical pixel alone. At a fractional scale the region also takes the logical pixels on every
