@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/PointText.h"
 #include "resources/FormResources.h"
+#include "widgets/Application.h"
 #include "widgets/Dispatch.h"
 
 TForm1* Form1 = nullptr;
@@ -165,9 +166,10 @@ void TForm1::Start_buttonClick() {
 // desktops; at the compositor's next frame on wlroots, the window answering meanwhile).
 void TForm1::Timer1Timer() {
   const std::optional<TPoint> lookedAt = std::exchange(pointerBefore_, std::nullopt);
+  const auto tickAt = Application->Now();
   ArmPointerLookout();
-  pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this, lookedAt](const TPixelRead& read) {
-    DispatchEvent([this, read, lookedAt] { ClickIfStillWatched(read, lookedAt); });
+  pendingCheck_ = Desktop().ReadPixel(WatchPoint, [this, lookedAt, tickAt](const TPixelRead& read) {
+    DispatchEvent([this, read, lookedAt, tickAt] { ClickIfStillWatched(read, lookedAt, tickAt); });
   });
 }
 
@@ -175,9 +177,14 @@ void TForm1::Timer1Timer() {
 // bitmap keeps it), click it once and leave the cursor there. While the user holds a mouse
 // button down (a drag, a click of their own), moves the pointer (on its way to Stop, say), has it
 // on another screen of the display, or has the tray icon's menu open, the tick clicks nothing and
-// leaves the mouse to them; the next tick runs as usual. When the user refuses to share the screen (the desktop asked again), watching
-// stops and the error says why.
-void TForm1::ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt) {
+// leaves the mouse to them; the next tick runs as usual. When the user refuses to share the screen
+// (the desktop asked again), watching stops and the error says why.
+// Clicks keep a period apart. A check that runs late (it waited for a box, the desktop's
+// approval, a recovery) clicks only when the last click is a period ago, less a tenth for the
+// timer's own unevenness, and the timer then starts again from that click: the next tick comes a
+// full period after it, not at the old time just after.
+void TForm1::ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt,
+                                 std::chrono::steady_clock::time_point tickAt) {
   TColorRef seen = 0;
   try {
     seen = read.Colour();
@@ -188,9 +195,20 @@ void TForm1::ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> l
   if ((seen & 0x00FFFFFF) != WatchColor) return;
   if (CoolTrayIcon1->MenuOpen()) return;
   if (Desktop().MouseButtonHeld() || UserMovesThePointer(lookedAt)) return;
+  const auto now = Application->Now();
+  const std::chrono::milliseconds period(Timer1->Interval());
+  const bool late = now - tickAt > period / 10;
+  if (late && lastClick_ && now - *lastClick_ < period - period / 10) return;
   Desktop().SetCursorPos(WatchPoint);
   Desktop().PressLeftButton();
   Desktop().ReleaseLeftButton();
+  lastClick_ = now;
+  if (late) {
+    Timer1->SetEnabled(false);
+    Timer1->SetEnabled(true);
+    PointerLookout->SetEnabled(false);
+    ArmPointerLookout();
+  }
 }
 
 // The look comes a moment before the next tick, after this tick's own move of the pointer: any

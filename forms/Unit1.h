@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +49,9 @@ class TForm1 : public TForm {
   void CarryOut(TInstanceCommand command);
 
  private:
-  void ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt);
+  void ClickIfStillWatched(const TPixelRead& read, std::optional<TPoint> lookedAt,
+                           std::chrono::steady_clock::time_point tickAt);
+  std::optional<std::chrono::steady_clock::time_point> lastClick_;
   std::unique_ptr<TDesktop::TPendingRead> pendingCheck_;  // a tick's read still under way
 
   // Looks where the pointer is, shortly before the next tick.

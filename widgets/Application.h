@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct TMakers {
   std::function<std::unique_ptr<TDesktop>()> Desktop;
   std::function<std::unique_ptr<TTimerPeer>(TTimer&)> Timer;
   std::function<std::unique_ptr<TTrayPeer>(TCoolTrayIcon&)> TrayIcon;
+  std::function<std::chrono::steady_clock::time_point()> Clock;  // the steady clock's now
 };
 
 // The program: its forms, its parts, its event loop, the one way into its handlers and the
@@ -75,6 +77,10 @@ class TApplication {
   TDesktop& Desktop();
   std::unique_ptr<TTimerPeer> MakeTimerPeer(TTimer& timer) const;
   std::unique_ptr<TTrayPeer> MakeTrayPeer(TCoolTrayIcon& icon) const;
+  // Now, on the clock the program's parts keep time by.
+  std::chrono::steady_clock::time_point Now() const {
+    return makers_.Clock ? makers_.Clock() : std::chrono::steady_clock::now();
+  }
 
   // The one way into the program's handlers: runs `handler`; an error it raises is handed to
   // HandleException and goes no further.
