@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -130,7 +131,7 @@ TEST_P(OutputPlaces, TheOutputsCornersShowTheBuffersCorners) {
     // pixel on the right or bottom edge starts inside the buffer's last pixels.
     const TPoint pixel = output.BufferPixelOf(at);
     const TPoint expected = CornerOf(GetParam().transform.buffer[i], 60, 36);
-    const std::int32_t slack = static_cast<std::int32_t>(GetParam().scale.scale + 0.5) - 1;
+    const std::int32_t slack = static_cast<std::int32_t>(std::lround(GetParam().scale.scale)) - 1;
     EXPECT_LE(std::abs(pixel.X - expected.X), slack) << "corner " << i;
     EXPECT_LE(std::abs(pixel.Y - expected.Y), slack) << "corner " << i;
     EXPECT_EQ(output.LayoutPointOf(expected), at) << "corner " << i;
