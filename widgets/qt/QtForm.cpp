@@ -161,15 +161,21 @@ QAccessibleInterface* AccessibleForm(const QString& /*key*/, QObject* object) {
                                window->Dialog() ? QAccessible::Dialog : QAccessible::Window);
 }
 
+// Installed before the first form's window is made: the interface Qt makes for an object is
+// kept for the object's life, and Qt 6.8 asks for one while the window is being made (as its
+// title is set), which without this factory would be a plain widget's, a "filler".
+TFormWindow* NewFormWindow(TForm& form, const TFormDesc& desc) {
+  static const bool installed = [] {
+    QAccessible::installFactory(AccessibleForm);
+    return true;
+  }();
+  (void)installed;
+  return new TFormWindow(form, desc);
+}
+
 class TQtForm : public TFormPeer {
  public:
-  TQtForm(TForm& form, const TFormDesc& desc) : window_(new TFormWindow(form, desc)) {
-    static const bool installed = [] {
-      QAccessible::installFactory(AccessibleForm);
-      return true;
-    }();
-    (void)installed;
-  }
+  TQtForm(TForm& form, const TFormDesc& desc) : window_(NewFormWindow(form, desc)) {}
   ~TQtForm() override { delete window_; }
 
   std::unique_ptr<TControlPeer> CreateControl(TControl& control,
