@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: made by cpack from the Linux build, checked by the
-# validators, installed into a clean Debian 12 root with its declared dependencies only, run
-# there on the session's X server, and purged.
+# validators, installed into a clean root of the host's own Debian release (the one it was built
+# for) with its declared dependencies only, run there on the session's X server, and purged.
 # Usage (inside scripts/xsession.sh, as root): deb.sh BUILD_DIR VERSION PATH/TO/label_fit
 #
 # The clean root comes from debootstrap (minbase) and Debian's archive, with the mirror that
@@ -113,18 +113,20 @@ zcat "$work/x/usr/share/man/man1/kolorwart.1.gz" | man --warnings -l - 2>&1 >/de
   tee "$work/man.log"
 [ ! -s "$work/man.log" ] || fail "man warns about the manual page"
 
-echo "a clean Debian 12 root"
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+echo "a clean Debian $suite root"
 mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
   2>/dev/null | grep -oE 'https?://[^ ]*/debian/?( |$)' | head -1 | tr -d ' ' || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-mkdir -p "$cache/archives" "$root"
-base=$cache/bookworm-minbase.tgz
+archives=$cache/archives-$suite
+mkdir -p "$archives" "$root"
+base=$cache/$suite-minbase.tgz
 if [ ! -s "$base" ]; then
-  timeout 900 debootstrap --variant=minbase --make-tarball="$base.$$" bookworm "$work/mk" \
+  timeout 900 debootstrap --variant=minbase --make-tarball="$base.$$" "$suite" "$work/mk" \
     "$mirror" >"$work/debootstrap.log" 2>&1 && mv "$base.$$" "$base" || rm -f "$base.$$"
 fi
 if [ -s "$base" ] &&
-  timeout 600 debootstrap --variant=minbase --unpack-tarball="$base" bookworm "$root" "$mirror" \
+  timeout 600 debootstrap --variant=minbase --unpack-tarball="$base" "$suite" "$root" "$mirror" \
     >>"$work/debootstrap.log" 2>&1 && chroot "$root" true; then
   clean_root=debootstrap
 else
@@ -145,7 +147,7 @@ bind /dev /dev
 bind /dev/pts /dev/pts
 bind /tmp/.X11-unix /tmp/.X11-unix
 # Packages downloaded by an earlier run (copied, so that runs side by side do not share apt's lock).
-[ "$clean_root" = overlay ] || cp -n "$cache/archives/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+[ "$clean_root" = overlay ] || cp -n "$archives/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 
@@ -166,7 +168,7 @@ root_files() {
 root_files >"$work/before"
 in_root apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" \
   >>"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -20 "$work/apt.log")"
-[ "$clean_root" = overlay ] || cp -n "$root/var/cache/apt/archives/"*.deb "$cache/archives/" 2>/dev/null || true
+[ "$clean_root" = overlay ] || cp -n "$root/var/cache/apt/archives/"*.deb "$archives/" 2>/dev/null || true
 in_root sh -c 'command -v kolorwart' | grep -qx /usr/bin/kolorwart || fail "no kolorwart on PATH"
 
 echo "kolorwart from the root opens its window on the session's X server and captures"
@@ -193,9 +195,10 @@ root_files >"$work/after"
 left=$(comm -13 "$work/before" "$work/after")
 [ -z "$left" ] || fail "left after purge: $left"
 
-echo "without fonts-liberation2, the point's label still ends before the swatch (label_fit)"
-in_root apt-get purge -y -q fonts-liberation2 >>"$work/apt.log" 2>&1 ||
-  fail "apt-get purge fonts-liberation2: $(tail -20 "$work/apt.log")"
+echo "without the Liberation fonts, the point's label still ends before the swatch (label_fit)"
+# (On Debian 13 fonts-liberation2 only leads to fonts-liberation, which holds the fonts.)
+in_root apt-get purge -y -q fonts-liberation2 fonts-liberation >>"$work/apt.log" 2>&1 ||
+  fail "apt-get purge fonts-liberation2 fonts-liberation: $(tail -20 "$work/apt.log")"
 cp "$label_fit" "$root/tmp/label_fit"
 in_root /tmp/label_fit || fail "the label does not fit with the fonts left in the root"
 echo "PASS ($clean_root root)"

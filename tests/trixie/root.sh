@@ -7,6 +7,11 @@
 # SCRIPT (a test of tests/portal or tests/trixie) runs in the root as an unprivileged user of
 # its own, inside the desktop's session on a private bus, with the PROGRAMs (copied into the
 # root) as its arguments. Exits with SCRIPT's status.
+#   root.sh native SOURCE [NAMES]     (as root)
+# The Debian 13 stage: the source tree SOURCE is built in the root with its own compiler and
+# libraries (GCC 14, Qt 6.8), warning-free, and its unit, X11 and end-to-end tests run there,
+# with package_deb checking the package made there in a clean Debian 13 root (or only the tests
+# whose names match the regular expression NAMES). Exits with the tests' status.
 #
 # The root is made once by debootstrap (minbase) from the mirror the host's apt uses, with the
 # packages of packages.txt, and kept in $KOLORWART_TEST_CACHE (default
@@ -17,13 +22,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$(cd "$here/.." && pwd)
 desktop=$1
-script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+if [ "$desktop" = native ]; then
+  source=$(cd "$2" && pwd)
+  names=${3:-}
+  set -- "$1" "$2"
+else
+  script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+fi
 shift 2
 [ "$(id -u)" = 0 ] || { echo "the Debian 13 stage needs root (debootstrap, chroot, mount)" >&2; exit 1; }
 case $desktop in
   gnome) inside=portal/gnome-session-inside.sh ;;
   kde) inside=portal/kde-session-inside.sh ;;
-  *) echo "root.sh: gnome or kde, not '$desktop'" >&2; exit 2 ;;
+  native) ;;
+  *) echo "root.sh: gnome, kde or native, not '$desktop'" >&2; exit 2 ;;
 esac
 # The session's user is this run's own: made on the host (which reserves its uid there) and in
 # the run's root with the same uid, so that ending its leftovers touches no other run's session
@@ -104,7 +116,7 @@ fi
 
 flock -u 8
 exec 8>&-
-make_run_user kwtrixie
+[ "$desktop" = native ] || make_run_user kwtrixie
 
 # The run's root: an overlay on the kept one.
 root=$work/root
@@ -112,6 +124,30 @@ mkdir -p "$root" "$work/upper" "$work/overlay-work"
 mount -t overlay overlay -o "lowerdir=$kept,upperdir=$work/upper,workdir=$work/overlay-work" "$root"
 mounts+=("$root")
 mount_in "$root"
+if [ "$desktop" = native ]; then
+  # The source as a clone holds it, without builds; the kept roots and downloads of the package
+  # test are the host's (the cache is mounted in).
+  mkdir -p "$root/root/kolorwart" "$root/var/tmp/kolorwart-test-cache"
+  tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$root/root/kolorwart" -xf -
+  mount --bind "$cache" "$root/var/tmp/kolorwart-test-cache" && mounts+=("$root/var/tmp/kolorwart-test-cache")
+  start=$SECONDS
+  status=0
+  # shellcheck disable=SC2016 # expanded in the root
+  chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    LANG=C.UTF-8 NAMES="$names" bash -c 'set -euo pipefail
+    cd /root/kolorwart
+    cmake --preset linux -B /root/build -DKOLORWART_TESTS=ON -DKOLORWART_BENCH=OFF >/root/configure.log 2>&1 ||
+      { cat /root/configure.log; echo "FAIL: configure on Debian 13"; exit 1; }
+    cmake --build /root/build >/root/build.log 2>&1 || { grep -B5 -A20 "error" /root/build.log | head -80; echo "FAIL: the build on Debian 13"; exit 1; }
+    if grep -q "warning:" /root/build.log; then
+      grep -A5 "warning:" /root/build.log; echo "FAIL: the build on Debian 13 warns"; exit 1
+    fi
+    echo "built on Debian 13 ($(g++ --version | head -1), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)) without a warning"
+    ctest --test-dir /root/build -L "^(unit|x11|e2e|package)$" -LE "^(portal|wayland|trixie)$" \
+      ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 --timeout 600' || status=$?
+  echo "Debian 13 stage: $((SECONDS - start)) s"
+  exit "$status"
+fi
 chroot "$root" useradd --uid "$run_uid" --user-group --no-create-home --home-dir /tmp/home \
   --shell /usr/sbin/nologin "$run_user"
 # The tests and the programs, at the same places relative to each other as in the source tree.
