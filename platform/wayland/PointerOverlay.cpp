@@ -10,6 +10,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/posix/EventLoop.h"
+#include "platform/wayland/PickPointer.h"
 #include "platform/wayland/ShmBuffer.h"
 
 namespace {
@@ -155,10 +156,7 @@ struct TPointerOverlay::TPick {
   std::unique_ptr<TOverlays> overlays;
   std::unique_ptr<TShmBuffer> crosshair;
   TProxy<wl_surface> cursor;
-  const TOverlay* under = nullptr;  // the overlay the pointer is on
-  TPoint at;                        // where on the layout
-  std::optional<TPoint> leftPressedAt;
-  bool rightPressed = false;
+  std::optional<TPickPointer> pointer;
   bool ended = false;
   std::optional<TPoint> picked;
   TPickDone done;
@@ -197,41 +195,38 @@ void TPointerOverlay::StartPick(std::chrono::milliseconds timeout, TPickDone don
   pick->overlays = ShowOverlays(connection_, true);
 
   TPick& p = *pick;
-  connection_.OnPointerEnter = [this, &p](std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                                          wl_fixed_t y) {
-    p.under = nullptr;
-    for (const auto& overlay : p.overlays->list)
-      if (surface != nullptr && overlay->surface.get() == surface) p.under = overlay.get();
-    if (p.under == nullptr) return;
-    p.at = TPoint{p.under->origin.X + Floor(x), p.under->origin.Y + Floor(y)};
+  TPickPointer::TActions actions;
+  actions.ShowCrosshair = [this, &p](std::uint32_t serial) {
     wl_pointer_set_cursor(connection_.Pointer(), serial, p.cursor.get(), kCrossHot, kCrossHot);
   };
-  connection_.OnPointerMotion = [&p](wl_fixed_t x, wl_fixed_t y) {
-    if (p.under != nullptr)
-      p.at = TPoint{p.under->origin.X + Floor(x), p.under->origin.Y + Floor(y)};
+  // The pixel is read with the pointer's image hidden, as at a capture.
+  actions.HideImage = [this](std::uint32_t serial) {
+    wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);
   };
-  connection_.OnPointerButton = [this, &p](std::uint32_t serial, std::uint32_t button,
-                                           bool pressed) {
-    if (p.under == nullptr) return;
-    if (button == BTN_LEFT && pressed) {
-      p.leftPressedAt = p.at;
-      // The pixel is read with the pointer's image hidden, as at a capture.
-      wl_pointer_set_cursor(connection_.Pointer(), serial, nullptr, 0, 0);
-      p.pressColour.reset();
-      try {
-        // A check's read under way is left alone: this one is read again at the release.
-        if (!copy_.Reading())
-          p.pressRead = copy_.Start(p.at, [&p](const TPixelRead& read) { p.pressColour = read; });
-      } catch (const EScreenError&) {
-        // Read again at the release.
-      }
-    } else if (button == BTN_LEFT && p.leftPressedAt) {
-      EndPick(p.leftPressedAt);
-    } else if (button == BTN_RIGHT && pressed) {
-      p.rightPressed = true;
-    } else if (button == BTN_RIGHT && p.rightPressed) {
-      EndPick(std::nullopt);
+  actions.PressedAt = [this, &p](TPoint at) {
+    p.pressColour.reset();
+    try {
+      // A check's read under way is left alone: this one is read again at the release.
+      if (!copy_.Reading())
+        p.pressRead = copy_.Start(at, [&p](const TPixelRead& read) { p.pressColour = read; });
+    } catch (const EScreenError&) {
+      // Read again at the release.
     }
+  };
+  actions.End = [this](std::optional<TPoint> picked) { EndPick(picked); };
+  p.pointer.emplace(std::move(actions));
+  connection_.OnPointerEnter = [&p](std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                                    wl_fixed_t y) {
+    std::optional<TPoint> origin;
+    for (const auto& overlay : p.overlays->list)
+      if (surface != nullptr && overlay->surface.get() == surface) origin = overlay->origin;
+    p.pointer->Enter(serial, origin, TPoint{Floor(x), Floor(y)});
+  };
+  connection_.OnPointerMotion = [&p](wl_fixed_t x, wl_fixed_t y) {
+    p.pointer->Motion(TPoint{Floor(x), Floor(y)});
+  };
+  connection_.OnPointerButton = [&p](std::uint32_t serial, std::uint32_t button, bool pressed) {
+    p.pointer->Button(serial, button, pressed);
   };
   connection_.OnKey = [this](std::uint32_t key, bool pressed) {
     if (key == KEY_ESC && pressed) EndPick(std::nullopt);
