@@ -23,7 +23,11 @@ windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l;
 case_pids=()
 new_case() {
   echo "$1"
-  for pid in "${case_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${case_pids[@]}"; do
+    # a program under strace first: strace, ended, would leave it running
+    for child in $(pgrep -P "$pid"); do kill "$child" 2>/dev/null || true; done
+    kill "$pid" 2>/dev/null || true
+  done
   for pid in "${case_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   case_pids=()
   no_window_named "$title" 10 || fail "the last case's window stayed"
@@ -119,13 +123,19 @@ timeout 20 "$program" --show 2>"$run/second" || status=$?
 [ "$status" = 0 ] || fail "--show during a flood ended with $status: $(cat "$run/second")"
 [ "$(windows)" = 1 ] || fail "$(windows) windows are open"
 
-new_case "five starts at once: one window"
+new_case "five starts at once, each slowed down for a second on its way to the socket: one window"
 for _ in 1 2 3 4 5; do
-  start "$program" 2>>"$run/stderr"
+  start strace -f -qq -o /dev/null -e trace=bind -e inject=bind:delay_enter=1000000 \
+    "$program" 2>>"$run/stderr"
   case_pids+=("$last_pid")
 done
 window_named "$title" 20 >/dev/null || fail "no window opened"
-sleep 3
+four_ended() {
+  local pid ended=0
+  for pid in "${case_pids[@]}"; do kill -0 "$pid" 2>/dev/null || ended=$((ended + 1)); done
+  [ "$ended" -ge 4 ]
+}
+wait_until 30 four_ended || fail "$(windows) windows are open, and not four starts have ended: $(cat "$run/stderr")"
 [ "$(windows)" = 1 ] || fail "$(windows) windows are open: $(cat "$run/stderr")"
 new_case "done"
 echo "PASS"
