@@ -1,7 +1,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#define OEMRESOURCE  // OCR_NORMAL
 #include "platform/win32/Win32Pick.h"
 
 #include <windows.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/PrimaryButton.h"
 #include "platform/win32/SystemReason.h"
 
 namespace {
@@ -22,7 +22,6 @@ struct TPickState {
   HHOOK keyboard = nullptr;
   UINT_PTR timeout = 0;
   UINT_PTR report = 0;
-  bool crosshair = false;
   std::optional<TPoint> leftPressedAt;
   bool rightPressed = false;
   std::optional<TPoint> picked;
@@ -34,10 +33,8 @@ void Release(TPickState& pick) {
   if (pick.mouse != nullptr) UnhookWindowsHookEx(pick.mouse);
   if (pick.keyboard != nullptr) UnhookWindowsHookEx(pick.keyboard);
   if (pick.timeout != 0) KillTimer(nullptr, pick.timeout);
-  if (pick.crosshair) SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);  // the user's own
   pick.mouse = pick.keyboard = nullptr;
   pick.timeout = 0;
-  pick.crosshair = false;
 }
 
 void CALLBACK Report(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
@@ -65,22 +62,23 @@ LRESULT CALLBACK MouseHook(int code, WPARAM message, LPARAM data) {
   if (code != HC_ACTION || running == nullptr || running->mouse == nullptr)
     return CallNextHookEx(nullptr, code, message, data);
   const POINT at = reinterpret_cast<const MSLLHOOKSTRUCT*>(data)->pt;
-  switch (message) {
-    case WM_LBUTTONDOWN:
+  switch (PickButton(GetSystemMetrics(SM_SWAPBUTTON) != 0, message)) {
+    case TPickButton::PrimaryDown:
       running->leftPressedAt = TPoint{at.x, at.y};
       return 1;
-    case WM_LBUTTONUP:
+    case TPickButton::PrimaryUp:
       if (running->leftPressedAt) End(running->leftPressedAt);
       return 1;
-    case WM_RBUTTONDOWN:
+    case TPickButton::SecondaryDown:
       running->rightPressed = true;
       return 1;
-    case WM_RBUTTONUP:
+    case TPickButton::SecondaryUp:
       if (running->rightPressed) End(std::nullopt);
       return 1;
-    default:
-      return CallNextHookEx(nullptr, code, message, data);
+    case TPickButton::None:
+      break;
   }
+  return CallNextHookEx(nullptr, code, message, data);
 }
 
 LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data) {
@@ -92,8 +90,9 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data) {
   return CallNextHookEx(nullptr, code, message, data);
 }
 
-[[noreturn]] void Refused(const char* what) {
-  const std::string reason = SystemReason(GetLastError());
+// `error`: the failing call's own, read before anything else can change it.
+[[noreturn]] void Refused(const char* what, DWORD error) {
+  const std::string reason = SystemReason(error);
   throw EScreenError(std::string("Cannot pick a point by clicking: ") + what +
                      (reason.empty() ? "" : ": " + reason));
 }
@@ -105,22 +104,19 @@ TWin32Pick::TWin32Pick(std::chrono::milliseconds timeout, TDesktop::TPickDone do
   pick->done = std::move(done);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   pick->mouse = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, module, 0);
-  if (pick->mouse == nullptr) Refused("the system refused to pass the mouse through Kolorwart");
+  if (pick->mouse == nullptr)
+    Refused("the system refused to pass the mouse through Kolorwart", GetLastError());
   pick->keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, module, 0);
   if (pick->keyboard == nullptr) {
+    const DWORD error = GetLastError();
     Release(*pick);
-    Refused("the system refused to pass the keyboard through Kolorwart");
+    Refused("the system refused to pass the keyboard through Kolorwart", error);
   }
   pick->timeout = SetTimer(nullptr, 0, static_cast<UINT>(timeout.count()), TimeUp);
   if (pick->timeout == 0) {
+    const DWORD error = GetLastError();
     Release(*pick);
-    Refused("no timer to end it");
-  }
-  // The crosshair stands in for the arrow until the pick ends; where the system keeps the
-  // arrow, the pick works all the same.
-  if (HCURSOR cross = CopyCursor(LoadCursorW(nullptr, IDC_CROSS)); cross != nullptr) {
-    pick->crosshair = SetSystemCursor(cross, OCR_NORMAL) != FALSE;  // takes the copy
-    if (!pick->crosshair) DestroyCursor(cross);
+    Refused("no timer to end it", error);
   }
   running = pick.release();
 }

@@ -6,8 +6,10 @@
 
 // A pick on Windows: low-level mouse and keyboard hooks take the next left click, its press and
 // its release, before any window sees it; Esc, a right click or the time running out give up.
-// The pointer shows the system's crosshair meanwhile. The hooks go, and the user's pointers
-// come back, before `done` is called from the message loop, and when the pick is destroyed.
+// The system's pointers stay as the user has them: a change of them would outlive a pick that
+// ends with the process. The primary button picks, the physical right one when the user has
+// swapped them. The hooks go before `done` is called from the message loop, and when the pick is
+// destroyed.
 // One pick at a time: the hooks know no other.
 class TWin32Pick {
  public:
