@@ -72,12 +72,14 @@ else
   wait_for_dialog() { "$screen" wait $share_probe "$share_blue" 20 >/dev/null; }
   dialog_gone() { ! "$screen" wait $share_probe "$share_blue" 0 >/dev/null; }
 fi
-# The program's error box: its error icon has pixels of exactly this red, and its OK button
-# lies at a fixed offset from them (Debian 12 has Qt 6.4; Debian 13 has Qt 6.8, whose icon is another).
+# The program's boxes: an error box's icon has pixels of exactly this red, a notice's (nothing
+# failed, the user has a step to take again) of exactly this other colour, and the OK button lies
+# at a fixed offset from them (Debian 12 has Qt 6.4, whose notice shows a light bulb; Debian 13
+# has Qt 6.8, whose icons are others).
 if ls /usr/lib/*/libQt6Core.so.6.[5-9]* >/dev/null 2>&1; then
-  icon_red=e41e25 ok_offset=(433 61)
+  icon_red=e41e25 ok_offset=(433 61) icon_notice=46a2da notice_ok_offset=(430 58)
 else
-  icon_red=d42929 ok_offset=(423 62)
+  icon_red=d42929 ok_offset=(423 62) icon_notice=eee7aa notice_ok_offset=(408 96)
 fi
 # window_at X Y: the point X,Y of the program's window as mutter 43 places it, wherever this
 # mutter places the window.
@@ -124,20 +126,31 @@ click_to_answer() {
 
 error_box_shown() { "$screen" find "$icon_red" >/dev/null; }
 error_box_gone() { ! error_box_shown; }
+notice_shown() { "$screen" find "$icon_notice" >/dev/null; }
+# box_gone: neither an error box nor a notice shows.
+box_gone() { error_box_gone && ! notice_shown; }
+# press_ok: OK on the error box or the notice that shows.
 press_ok() {
-  local x y try
+  local x y try at
   # The screen is read through a screen cast, which can lag on a loaded machine: a key sent while
   # the box only seems to be there would go to the main window (and capture). So the click on OK
   # is given time to show, and Return (the box has the keyboard; a longer text makes a larger
   # box, whose OK lies elsewhere) comes only for a box still there after it. Up to three tries.
   for try in 1 2 3; do
-    read -r x y _ < <("$screen" find "$icon_red") || { [ "$try" -gt 1 ] && return 0; fail "no error box"; }
-    input "move:$((x + ok_offset[0])),$((y + ok_offset[1]))" click
-    wait_until 2 error_box_gone && return 0
+    if read -r x y _ < <("$screen" find "$icon_red"); then
+      at=$((x + ok_offset[0])),$((y + ok_offset[1]))
+    elif read -r x y _ < <("$screen" find "$icon_notice"); then
+      at=$((x + notice_ok_offset[0])),$((y + notice_ok_offset[1]))
+    else
+      [ "$try" -gt 1 ] && return 0
+      fail "no box"
+    fi
+    input "move:$at" click
+    wait_until 2 box_gone && return 0
     input key:Return
-    wait_until 2 error_box_gone && return 0
+    wait_until 2 box_gone && return 0
   done
-  fail "the error box stayed after OK"
+  fail "the box stayed after OK"
 }
 
 # wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
@@ -201,13 +214,13 @@ dump=$HOME/myfile.bmp
 dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
 
 # first_capture: the first capture opens the session (the user approves, the pointer on the
-# dialog's Share then) and takes nothing, saying so in a box; the box is closed and the window
-# given the keyboard again.
+# dialog's Share then) and takes nothing, saying so in a notice (nothing failed: the information
+# icon, not the error's); the box is closed and the window given the keyboard again.
 first_capture() {
   color=$("$screen" pixel "$px" "$py")
   input "move:$px,$py" key:Return
   approve
-  wait_until 10 error_box_shown || fail "no box asked to capture again after the approval"
+  wait_until 10 notice_shown || fail "no notice asked to capture again after the approval$(error_box_shown && echo ' (an error box showed)')"
   [ ! -e "$dump" ] || fail "the capture that asked for approval took '$(bmp_pixel "$dump")'"
   grep -q 'nothing was captured' "$log" || fail "the box did not say that nothing was captured"
   press_ok

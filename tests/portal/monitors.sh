@@ -42,7 +42,7 @@ approve second-monitor
 # asked takes nothing and says so.
 wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
   fail "the first capture did not say that it took nothing"
-wait_until 5 error_box_shown || fail "no error box"
+wait_until 5 notice_shown || fail "no notice that nothing was captured"
 press_ok
 
 echo "ten captures in a row on the second monitor's picture, below wev"
