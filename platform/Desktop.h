@@ -86,6 +86,7 @@ class TDesktop {
    public:
     TPicked(std::optional<TPoint> point) : point_(point) {}  // NOLINT(google-explicit-constructor)
     TPicked(std::nullopt_t /*none*/) {}                      // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): kept, to be raised by Point()
     explicit TPicked(std::exception_ptr error) : error_(std::move(error)) {}
     // The point; raises the pick's error instead when it ended with one.
     std::optional<TPoint> Point() const {
