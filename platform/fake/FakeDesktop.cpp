@@ -78,6 +78,13 @@ void TFakeDesktop::StartPick(std::chrono::milliseconds timeout, TPickDone done) 
   pickDone_ = std::move(done);
 }
 
+void TFakeDesktop::EndPickWithError(const std::string& message) {
+  const TPickDone done = std::move(pickDone_);
+  pickDone_ = nullptr;
+  PickTimeout.reset();
+  if (done) done(TPicked(std::make_exception_ptr(EScreenError(message))));
+}
+
 void TFakeDesktop::EndPick(std::optional<TPoint> picked) {
   const TPickDone done = std::move(pickDone_);
   pickDone_ = nullptr;

@@ -49,6 +49,8 @@ class TFakeDesktop : public TDesktop {
   std::optional<std::chrono::milliseconds> PickTimeout;
   // Ends the running pick, reporting `picked` as the platform's event loop would.
   void EndPick(std::optional<TPoint> picked);
+  // Ends the running pick with an error, as a click the platform cannot take does.
+  void EndPickWithError(const std::string& message);
 
   TColorRef PixelAt(TPoint at) const;
 

@@ -89,6 +89,19 @@ TEST_F(PickTest, APickThatCannotStartIsReportedAndChangesNothing) {
   EXPECT_FALSE(fs::exists(DumpFile()));
 }
 
+// A click the platform cannot take (on another screen of the display) ends the pick with its
+// error: nothing is captured, and the button says again what it does.
+TEST_F(PickTest, APickEndedByAClickItCannotTakeIsReportedAndKeepsNothing) {
+  ClickCaptureButton();
+  desktop_->EndPickWithError("Cannot pick a point by clicking: the click was on another screen");
+
+  EXPECT_EQ(errors_, std::vector<std::string>{
+                         "Cannot pick a point by clicking: the click was on another screen"});
+  EXPECT_EQ(form_->Pob_wsp_butt->Caption(), "Pobierz wsp. i kolor");
+  EXPECT_FALSE(Captured);
+  EXPECT_FALSE(fs::exists(DumpFile()));
+}
+
 TEST_F(PickTest, APickedPointThatCannotBeReadIsReportedAndTheButtonSaysAgainWhatItDoes) {
   desktop_->MakeUnreadable({9000, 1});
   ClickCaptureButton();
