@@ -215,7 +215,8 @@ dump_is() { [ "$(bmp_pixel "$dump")" = "$1" ]; }
 
 # first_capture: the first capture opens the session (the user approves, the pointer on the
 # dialog's Share then) and takes nothing, saying so in a notice (nothing failed: the information
-# icon, not the error's); the box is closed and the window given the keyboard again.
+# icon, not the error's). After the notice's OK the keyboard is back in the program's window,
+# without a click on it: the next Enter captures.
 first_capture() {
   color=$("$screen" pixel "$px" "$py")
   input "move:$px,$py" key:Return
@@ -224,7 +225,6 @@ first_capture() {
   [ ! -e "$dump" ] || fail "the capture that asked for approval took '$(bmp_pixel "$dump")'"
   grep -q 'nothing was captured' "$log" || fail "the box did not say that nothing was captured"
   press_ok
-  input "move:$(window_at 90 88)" click
 }
 # capture_on_wev: a capture takes the point on wev and its colour.
 capture_on_wev() {

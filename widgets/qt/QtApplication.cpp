@@ -61,16 +61,28 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
         reinterpret_cast<const uchar*>(icon.data()), static_cast<int>(icon.size()), "PNG"))));
   }
 
+  // The box belongs to the program's active window, or else to its shown main window (a
+  // dialog of the desktop may have the keyboard when the box comes).
+  static QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->windowType() == Qt::Window) return window;
+    return nullptr;
+  }
+
   void Run() override { QApplication::exec(); }
   void Terminate() override { QApplication::quit(); }
   void ProcessMessages() override { QApplication::processEvents(); }
 
   void ShowError(const std::string& text, const std::string& caption, bool information) override {
+    QWidget* owner = BoxOwner();
     TErrorBox box(information ? QMessageBox::Information : QMessageBox::Critical,
-                  ToQString(caption), ToQString(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // The keyboard goes back to the window the box belongs to (mutter 43 left it nowhere when
+    // the box came while a dialog of the desktop had the keyboard, and the next Enter was lost).
+    if (owner != nullptr && owner->isVisible()) owner->activateWindow();
   }
 
  private:
