@@ -61,8 +61,8 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
         reinterpret_cast<const uchar*>(icon.data()), static_cast<int>(icon.size()), "PNG"))));
   }
 
-  // The box belongs to the program's active window, or else to its shown main window (a
-  // dialog of the desktop may have the keyboard when the box comes).
+  // The box belongs to the program's active window, or else to its shown main window (another
+  // program's window, or a dialog of the desktop, may have the keyboard when the box comes).
   static QWidget* BoxOwner() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -80,8 +80,8 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
                   ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    // The keyboard goes back to the window the box belongs to (mutter 43 left it nowhere when
-    // the box came while a dialog of the desktop had the keyboard, and the next Enter was lost).
+    // The keyboard goes back to the window the box belongs to (mutter 43 gave it back to the
+    // window that had it before the box, another program's, and the next Enter went there).
     if (owner != nullptr && owner->isVisible()) owner->activateWindow();
   }
 
