@@ -11,6 +11,7 @@
 #include "widgets/ImgList.h"
 #include "widgets/Peers.h"
 #include "widgets/TrayIcon.h"
+#include "widgets/qt/LeanStatusNotifier.h"
 #include "widgets/qt/QtSupport.h"
 
 namespace {
@@ -81,6 +82,11 @@ class TQtTray : public TTrayPeer {
     if (visible && !statusNotifier_ && QGuiApplication::platformName() != QLatin1String("xcb"))
       return;
     icon_.setVisible(visible);
+    // Qt's StatusNotifierItem is on the bus from here on (again, after a hide).
+    if (visible && statusNotifier_) {
+      lean_.reset();
+      lean_ = PutLeanItemInFront();
+    }
   }
   bool Available() const override {
     return statusNotifier_ ? StatusNotifierHost() : QSystemTrayIcon::isSystemTrayAvailable();
@@ -119,6 +125,7 @@ class TQtTray : public TTrayPeer {
   bool statusNotifier_;
   QTimer hostChanged_;
   std::map<const TImage*, QIcon> icons_;
+  std::unique_ptr<QObject> lean_;  // in front of Qt's StatusNotifierItem, gone before the icon
 };
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# What the tray icon's animation costs a StatusNotifier host: swaybar with its tray on a private
+# headless sway, on a session bus of its own, its CPU over SECONDS with Kolorwart idle in the
+# tray and then over SECONDS with Kolorwart closed, and what the host was sent meanwhile.
+# Prints one line: "tray host: with W % without O % of a core; per frame: S signals, R reads".
+# Usage: bench/tray.sh PATH/TO/kolorwart [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+seconds=${2:-30}
+# shellcheck source=tests/wayland/lib.sh
+. "$here/../tests/wayland/lib.sh"
+# The bar sway would start is left out (sway runs it as the compositor's user, off this bus):
+# the host is started here, on the bus the program uses.
+start_sway 1 "output HEADLESS-1 resolution 1920x1080 position 0 0 bg #336699 solid_color
+bar {
+  id bar-0
+  swaybar_command true
+  tray_output *
+}"
+start dbus-daemon --session --nofork --print-address=3 3>"$session/bus" 2>/dev/null
+wait_until 5 test -s "$session/bus" || fail "the session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$session/bus")
+export DBUS_SESSION_BUS_ADDRESS
+start swaybar -s "$SWAYSOCK" -b bar-0 >"$session/swaybar.log" 2>&1
+bar_pid=$last_pid
+wait_until 5 busctl --user status org.kde.StatusNotifierWatcher >/dev/null 2>&1 ||
+  wait_until 5 dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+    /StatusNotifierWatcher org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 ||
+  fail "swaybar took no StatusNotifier watcher"
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+share() { awk -v used="$1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+  'BEGIN {printf "%.2f", 100 * used / hz / s}'; }
+registered() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null | grep -q 'string "'
+}
+
+start "$program"
+program_pid=$last_pid
+wait_until 10 has_window 'Kolorwart ver. 0.9b' || fail "the main window did not open"
+wait_until 10 registered || fail "the program's icon did not reach the watcher"
+sleep 2
+start dbus-monitor --session "type='signal',interface='org.kde.StatusNotifierItem'" \
+  "type='method_call',interface='org.freedesktop.DBus.Properties'" >"$session/monitor" 2>&1
+monitor_pid=$last_pid
+sleep 1
+before=$(ticks "$bar_pid")
+sleep "$seconds"
+with=$(($(ticks "$bar_pid") - before))
+kill "$monitor_pid"
+wait "$monitor_pid" 2>/dev/null || true
+signals=$(grep -c '^signal' "$session/monitor" || true)
+reads=$(grep -c '^method call' "$session/monitor" || true)
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+sleep 2
+before=$(ticks "$bar_pid")
+sleep "$seconds"
+without=$(($(ticks "$bar_pid") - before))
+frames=$((seconds * 5))
+echo "tray host: with $(share "$with") % without $(share "$without") % of a core; per frame:" \
+  "$(awk -v n="$signals" -v f="$frames" 'BEGIN {printf "%.1f", n / f}') signals," \
+  "$(awk -v n="$reads" -v f="$frames" 'BEGIN {printf "%.1f", n / f}') reads"
+[ -z "${TRAY_MONITOR_OUT:-}" ] || cp "$session/monitor" "$TRAY_MONITOR_OUT"
