@@ -59,16 +59,31 @@ bool Fits16Bits(TPoint at) {
   return at.X >= kMin && at.X <= kMax && at.Y >= kMin && at.Y <= kMax;
 }
 
+// The colour a pick's press found, for the capture that follows the pick.
+struct TPressSeen {
+  TPoint at;
+  TColorRef colour = 0;
+};
+
 class TX11ScreenDC : public TScreenDC {
  public:
   TX11ScreenDC(Display* display, const TX11Colours& colours, TX11Monitors& monitors,
-               std::optional<TPointerSeen>& pointerSeen)
-      : display_(display), colours_(colours), monitors_(monitors), pointerSeen_(pointerSeen) {}
+               std::optional<TPointerSeen>& pointerSeen, std::optional<TPressSeen>& pressSeen)
+      : display_(display),
+        colours_(colours),
+        monitors_(monitors),
+        pointerSeen_(pointerSeen),
+        pressSeen_(pressSeen) {}
 
   // A pixel no monitor shows is refused like one off the root window: it is nobody's colour.
   // The pixel and the pointer are asked for together, and both answers come in one round trip.
   // XCB hands its errors back with the replies, so the process's error handler never sees them.
+  // The first read at a pick's point after the pick is the capture's: it takes the colour the
+  // point had when the button went down, which the release, a moment later, may no longer see.
   TColorRef CopyPixel(TPoint at) override {
+    if (const std::optional<TPressSeen> seen = std::exchange(pressSeen_, std::nullopt);
+        seen && seen->at == at)
+      return seen->colour;
     if (!monitors_.Covers(at) || !Fits16Bits(at)) throw EScreenError(CannotReadPixelText(at));
     xcb_connection_t* connection = XGetXCBConnection(display_);
     const xcb_window_t root = DefaultRootWindow(display_);
@@ -119,6 +134,7 @@ class TX11ScreenDC : public TScreenDC {
   const TX11Colours& colours_;
   TX11Monitors& monitors_;
   std::optional<TPointerSeen>& pointerSeen_;
+  std::optional<TPressSeen>& pressSeen_;
 };
 
 class TX11Desktop : public TDesktop {
@@ -167,7 +183,7 @@ class TX11Desktop : public TDesktop {
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
-    return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_, pointerSeen_);
+    return std::make_unique<TX11ScreenDC>(display_, colours_, monitors_, pointerSeen_, pressSeen_);
   }
 
   // Where the cursor goes, the click that follows lands: the point names the click's errors.
@@ -224,10 +240,30 @@ class TX11Desktop : public TDesktop {
     if (failed != 0 || !sent) throw EScreenError(CannotClickText(at));
   }
 
-  // The pick that runs now, if any, ends first: its grab goes with it.
+  // The pick that runs now, if any, ends first: its grab goes with it. The colour is read at the
+  // press, while the button is down: it is the pick's.
   void StartPick(std::chrono::milliseconds timeout, TPickDone done) override {
     pick_.reset();
-    pick_ = std::make_unique<TX11Pick>(display_, timeout, std::move(done));
+    pressSeen_.reset();
+    pick_ = std::make_unique<TX11Pick>(
+        display_, timeout,
+        [this](TPoint at) {
+          pressSeen_.reset();
+          try {
+            const TColorRef colour = GetScreenDC()->CopyPixel(at);
+            pressSeen_ = TPressSeen{at, colour};
+          } catch (const EScreenError&) {
+            // The capture reads it again, and says what is wrong.
+          }
+        },
+        [this, done = std::move(done)](const TPicked& picked) {
+          try {
+            if (!picked.Point()) pressSeen_.reset();
+          } catch (const EScreenError&) {
+            pressSeen_.reset();
+          }
+          if (done) done(picked);
+        });
   }
 
  private:
@@ -291,10 +327,11 @@ class TX11Desktop : public TDesktop {
   std::optional<TPointerSeen> pointerSeen_;
   unsigned leftButton_ = 0;  // the physical button mapped to the left one, as last read
   std::optional<TPoint> clickAt_;
-  unsigned long moveSent_ = 0;      // the request number of the move not yet confirmed, or 0
-  unsigned long pressSent_ = 0;     // the same for the press
-  unsigned pressed_ = 0;            // the physical button pressed and not yet released
-  std::unique_ptr<TX11Pick> pick_;  // the last pick, ended or running
+  unsigned long moveSent_ = 0;           // the request number of the move not yet confirmed, or 0
+  unsigned long pressSent_ = 0;          // the same for the press
+  unsigned pressed_ = 0;                 // the physical button pressed and not yet released
+  std::optional<TPressSeen> pressSeen_;  // by the last pick's press, until the capture takes it
+  std::unique_ptr<TX11Pick> pick_;       // the last pick, ended or running
 };
 
 }  // namespace

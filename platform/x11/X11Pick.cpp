@@ -21,8 +21,9 @@ std::string GrabRefusedText(const char* what, int status) {
 
 }  // namespace
 
-TX11Pick::TX11Pick(Display* display, std::chrono::milliseconds timeout, TDesktop::TPickDone done)
-    : done_(std::move(done)) {
+TX11Pick::TX11Pick(Display* display, std::chrono::milliseconds timeout,
+                   std::function<void(TPoint)> pressed, TDesktop::TPickDone done)
+    : pressed_(std::move(pressed)), done_(std::move(done)) {
   own_ = XOpenDisplay(DisplayString(display));
   if (own_ == nullptr)
     throw EScreenError(std::string("Cannot pick a point by clicking: cannot connect to the X "
@@ -59,7 +60,10 @@ void TX11Pick::ReadEvents() {
     if (event.type == ButtonPress && event.xbutton.button == Button1) {
       // The grab hears of presses on the display's other screens too, in their coordinates.
       pressedElsewhere_ = event.xbutton.same_screen == False || event.xbutton.root != root_;
-      if (!pressedElsewhere_) leftPressedAt_ = TPoint{event.xbutton.x_root, event.xbutton.y_root};
+      if (!pressedElsewhere_) {
+        leftPressedAt_ = TPoint{event.xbutton.x_root, event.xbutton.y_root};
+        if (pressed_) pressed_(*leftPressedAt_);
+      }
     } else if (event.type == ButtonRelease && event.xbutton.button == Button1 &&
                pressedElsewhere_) {
       End(TDesktop::TPicked(std::make_exception_ptr(EScreenError(

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,9 +18,12 @@
 // loop, and when the pick is destroyed.
 class TX11Pick {
  public:
-  // Grabs on the X server of `display`. Throws EScreenError when another program holds the
-  // pointer or the keyboard, or the server cannot be reached.
-  TX11Pick(Display* display, std::chrono::milliseconds timeout, TDesktop::TPickDone done);
+  // Grabs on the X server of `display`. `pressed` hears of the left press on the program's
+  // screen at once, while the button is still down (the colour there is the pick's). Throws
+  // EScreenError when another program holds the pointer or the keyboard, or the server cannot be
+  // reached.
+  TX11Pick(Display* display, std::chrono::milliseconds timeout, std::function<void(TPoint)> pressed,
+           TDesktop::TPickDone done);
   ~TX11Pick();
   TX11Pick(const TX11Pick&) = delete;
   TX11Pick& operator=(const TX11Pick&) = delete;
@@ -31,6 +35,7 @@ class TX11Pick {
 
   Display* own_ = nullptr;
   Cursor crosshair_ = 0;
+  std::function<void(TPoint)> pressed_;
   TDesktop::TPickDone done_;
   Window root_ = 0;  // the screen the program is on
   std::optional<TPoint> leftPressedAt_;

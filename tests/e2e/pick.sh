@@ -2,8 +2,8 @@
 # End to end on X11, with the focus following the mouse: Enter captures while the focus stays on
 # the program; a click on the capture button starts a pick, whose click takes xev's point and
 # colour without reaching xev, and on the desktop the exact pixel of a pattern in which every
-# pixel differs from its neighbours where the button went down, however far the pointer went
-# before it came up; Esc gives a pick up and changes nothing.
+# pixel differs from its neighbours, as it was where and when the button went down, however the
+# desktop and the pointer changed before it came up; Esc gives a pick up and changes nothing.
 # Usage (inside scripts/xsession.sh): pick.sh PATH/TO/kolorwart PATH/TO/x11_paint_pattern
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,16 +58,20 @@ xdotool key Return
 wait_for_pixel "$dump" "$free_colour" ||
   fail "dump holds '$(bmp_pixel "$dump")' after Enter on the desktop, the pattern $free_colour"
 
-echo "a pick on the desktop takes the pattern's pixel at the press exactly, the release elsewhere"
+echo "a pick on the desktop takes the pattern's pixel at the press exactly, as it was then"
 xdotool mousemove "$button_x" "$button_y"
 wait_until 5 active_is "$main" || fail "the program did not get the focus under the pointer"
 grabbed=$(grab_count NotifyGrab)
 xdotool click 1
 wait_until 10 more_than NotifyGrab "$grabbed" || fail "the click on the button grabbed nothing"
-xdotool mousemove "$pick_x" "$pick_y" mousedown 1 sleep 0.2 \
-  mousemove $((pick_x + 9)) $((pick_y + 5)) sleep 0.2 mouseup 1  # a hand that slips
+# While the button is down the desktop changes colour (a target that lights up under the
+# click, say), and the pointer slips before the release.
+xdotool mousemove "$pick_x" "$pick_y" mousedown 1 sleep 0.2
+xsetroot -solid '#123456'
+xdotool mousemove $((pick_x + 9)) $((pick_y + 5)) sleep 0.2 mouseup 1
 wait_for_pixel "$dump" "$pick_colour" 10 ||
   fail "dump holds '$(bmp_pixel "$dump")' after the pick pressed at $pick_x,$pick_y, the pattern $pick_colour"
+"$paint_pattern" || fail "the root window was not painted again"
 
 echo "a click on the capture button starts a pick; its click takes xev's point and colour"
 xdotool mousemove "$button_x" "$button_y"
