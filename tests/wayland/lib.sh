@@ -89,10 +89,13 @@ start_sway() {
 }
 
 # start_pointer: a pointer device in the seat, as a user's mouse would be (headless sway has
-# none): wayvnc adds a virtual one. Then `swaymsg seat seat0 cursor set X Y` moves it.
+# none): wayvnc adds a virtual one, wayvnc 0.9 (Debian 13) only while a VNC client is connected,
+# so one connects (vnc-client.py). Then `swaymsg seat seat0 cursor set X Y` moves it.
 start_pointer() {
   start wayvnc -u "$session/vnc.sock" >"$session/wayvnc.log" 2>&1
-  wait_until 5 seat_has_pointer || fail "wayvnc added no pointer: $(cat "$session/wayvnc.log")"
+  wait_until 5 test -S "$session/vnc.sock" || fail "wayvnc did not listen: $(cat "$session/wayvnc.log")"
+  start python3 "$(dirname "${BASH_SOURCE[0]}")/vnc-client.py" "$session/vnc.sock" >"$session/vnc-client.log" 2>&1
+  wait_until 5 seat_has_pointer || fail "wayvnc added no pointer: $(cat "$session/wayvnc.log" "$session/vnc-client.log")"
 }
 seat_has_pointer() { swaymsg -t get_seats | grep -q '"type": "pointer"'; }
 
