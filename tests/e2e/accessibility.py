@@ -3,7 +3,8 @@
 Run by accessibility.sh inside dbus-run-session and the test's X session. It starts the
 accessibility bus, turns accessibility on as a screen reader does (org.a11y.Status), starts the
 program, and reads its windows: the roles and titles, the seconds field's name, the swatch's
-colour after a capture of a blue xlogo, and INFO's text.
+colour after a capture of a blue xlogo, INFO's text; then the keyboard's ways to INFO (F10,
+Alt, the mnemonic) and what a screen reader is told when INFO opens.
 Usage: accessibility.py PATH/TO/kolorwart BLUE_X BLUE_Y
 """
 
@@ -13,6 +14,7 @@ import time
 
 import dbus
 import pyatspi
+from gi.repository import GLib
 
 program, blue_x, blue_y = sys.argv[1], sys.argv[2], sys.argv[3]
 started = []
@@ -105,6 +107,7 @@ def main():
     menu = descendant(main_window, pyatspi.ROLE_MENU_ITEM, lambda n: n == "Help i info")
     if menu is None:
         fail("no menu item 'Help i info'")
+    start_noting()
     menu.queryAction().doAction(0)
     info = wait_for("no dialog titled INFO; the program shows "
                     + str([(c.getRoleName(), c.name) for c in app]),
@@ -120,6 +123,106 @@ def main():
     if memo.getState().contains(pyatspi.STATE_ENABLED):
         fail("INFO's text is enabled")
     print("INFO's text is disabled and reads", len(text), "characters")
+
+    keyboard_reaches_info(app, xid, menu)
+    mnemonic_hidden_at_rest(xid)
+
+
+def pump(seconds):
+    """Lets the accessibility bus deliver its events for `seconds`."""
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def toplevel(accessible):
+    while accessible is not None and accessible.getRole() not in (
+            pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME):
+        accessible = accessible.parent
+    return accessible
+
+
+events = []
+
+
+def start_noting():
+    """Notes the activations and focus changes the program reports from now on."""
+    def note(event):
+        try:
+            events.append((event.type, event.detail1, toplevel(event.source)))
+        except Exception:  # an object gone meanwhile
+            pass
+    pyatspi.Registry.registerEventListener(
+        note, "object:state-changed:focused", "window:activate")
+
+
+def info_shown():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^INFO$"],
+                          capture_output=True).returncode == 0
+
+
+def keyboard_reaches_info(app, xid, menu):
+    """INFO opened by the menu item's action (as a screen reader's user does) is announced as a
+    screen reader needs it: the dialog is activated and the focus goes to something in it. F10
+    and Alt put the keyboard on the menu bar and Enter opens INFO; Alt+H opens it at once; each
+    time the same."""
+    for keys in ((), ("F10", "Return"), ("alt", "Return"), ("alt+h",)):
+        if keys:
+            xdotool("windowactivate", "--sync", xid)
+            pump(0.5)
+            events.clear()
+            for key in keys:
+                xdotool("key", key)
+                pump(0.5)
+        wait_for("no INFO after " + " then ".join(keys), info_shown, 10)
+        keys = keys or ("the menu item's action",)
+
+        def announced():
+            pump(0.1)
+            ours = [(kind, on) for kind, on, top in events
+                    if top is not None and top.getRole() == pyatspi.ROLE_DIALOG
+                    and top.name == "INFO"]
+            return ("window:activate", 0) in [(k, 0) for k, _ in ours if k == "window:activate"] \
+                and ("object:state-changed:focused", 1) in ours
+        wait_for("INFO opened with %s but was not announced: no activation and focus in it "
+                 "among %s" % (" then ".join(keys), [(k, d, t and t.name) for k, d, t in events]),
+                 announced, 10)
+        print("with", " then ".join(keys), "INFO opens, activated, the focus in it")
+        xdotool("key", "Escape")
+        wait_for("INFO did not close on Escape after " + " then ".join(keys),
+                 lambda: not info_shown(), 10)
+
+
+def menu_bar_md5(xid):
+    geometry = subprocess.run(["xwininfo", "-id", xid], check=True, capture_output=True,
+                              text=True).stdout
+    value = {line.split(":")[0].strip(): line.split(":")[1].strip()
+             for line in geometry.splitlines() if ":" in line}
+    x, y = value["Absolute upper-left X"], value["Absolute upper-left Y"]
+    width, height = value["Width"], str(int(value["Height"]) - 68)
+    return subprocess.run(
+        "xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut %s %s %s %s | md5sum" %
+        (x, y, width, height), shell=True, check=True, capture_output=True, text=True).stdout
+
+
+def mnemonic_hidden_at_rest(xid):
+    """"Help i info" reads as designed; its mnemonic is underlined only while Alt is held."""
+    xdotool("windowactivate", "--sync", xid)
+    pump(0.5)
+    rest = menu_bar_md5(xid)
+    xdotool("keydown", "alt")
+    pump(0.5)
+    held = menu_bar_md5(xid)
+    xdotool("keyup", "alt", "key", "Escape")
+    pump(0.5)
+    if held == rest:
+        fail("the menu bar looks the same with Alt held: no mnemonic shown, or one shown always")
+    if menu_bar_md5(xid) != rest:
+        fail("the menu bar does not look as before once Alt is let go")
+    print("the mnemonic shows while Alt is held, and only then")
 
 
 try:

@@ -187,12 +187,23 @@ class TMemoPeer : public TWidgetPeer<QPlainTextEdit> {
   void SetText(const std::string& text) override { Widget()->setPlainText(ToQString(text)); }
 };
 
+// A menu bar item's caption reads as designed; its first letter is its mnemonic (Alt and the
+// letter), underlined only while the keyboard is on the menu bar (see QtForm.cpp).
+QString WithMnemonic(const std::string& caption) {
+  return QStringLiteral("&") + ToQString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+std::string WithoutMnemonic(QString text) {
+  if (text.startsWith(QLatin1Char('&')) && !text.startsWith(QStringLiteral("&&")))
+    text.remove(0, 1);
+  return FromQString(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+
 class TQtMenuItem : public TMenuItemPeer {
  public:
   explicit TQtMenuItem(QAction* action) : action_(action) {}
   ~TQtMenuItem() override { delete action_.data(); }
-  std::string Text() const override { return FromQString(action_->text()); }
-  void SetText(const std::string& text) override { action_->setText(ToQString(text)); }
+  std::string Text() const override { return WithoutMnemonic(action_->text()); }
+  void SetText(const std::string& text) override { action_->setText(WithMnemonic(text)); }
   void SetEnabled(bool enabled) override { action_->setEnabled(enabled); }
 
  private:
@@ -261,7 +272,7 @@ std::unique_ptr<TControlPeer> CreateMemo(const TComponentDesc& desc, QWidget* cl
 std::unique_ptr<TMenuItemPeer> CreateQtMenuItem(TMenuItem& item, const TComponentDesc& desc,
                                                 QMenuBar* menuBar) {
   if (menuBar == nullptr) throw std::logic_error(desc.Name + " has no menu bar to go on");
-  QAction* action = menuBar->addAction(ToQString(desc.Caption));
+  QAction* action = menuBar->addAction(WithMnemonic(desc.Caption));
   action->setEnabled(desc.Enabled);
   // Run the handler once the menu bar has let go of the click, so a window it opens takes over
   // cleanly.

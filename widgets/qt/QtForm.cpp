@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -29,6 +32,63 @@ Qt::WindowFlags FlagsOf(const TFormDesc& desc) {
   return flags;
 }
 
+// The menu bar's look and keys, on any style: Alt alone puts the keyboard on it (then Enter or
+// the arrows), and the mnemonics are underlined only while Alt is held or the keyboard is on it,
+// so a caption reads as designed otherwise.
+class TMenuBarStyle : public QProxyStyle {
+ public:
+  explicit TMenuBarStyle(QMenuBar& menuBar) : menuBar_(menuBar) { qApp->installEventFilter(this); }
+
+  // The keyboard goes to the menu bar, its first item lit, as Alt alone does; it comes back
+  // where it was once the menu bar lets go (Enter, Escape, a click elsewhere).
+  void TakeKeyboard() {
+    if (menuBar_.actions().isEmpty()) return;
+    before_ = QApplication::focusWidget();
+    menuBar_.setFocus(Qt::MenuBarFocusReason);
+    menuBar_.setActiveAction(menuBar_.actions().first());
+  }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    if (hint == SH_UnderlineShortcut && widget == &menuBar_)
+      return altHeld_ || menuBar_.hasFocus() ? 1 : 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+         event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+      const bool held = event->type() != QEvent::KeyRelease;
+      if (held != altHeld_) {
+        altHeld_ = held;
+        menuBar_.update();
+      }
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      if (object == &menuBar_) menuBar_.update();
+    }
+    const bool handled = QProxyStyle::eventFilter(object, event);
+    // Once the menu bar has handled its key (Enter, Escape), the keyboard goes back.
+    if (object == &menuBar_ && event->type() == QEvent::KeyPress && before_ != nullptr) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+          key == Qt::Key_Space)
+        QTimer::singleShot(0, this, [this] {
+          if (before_ != nullptr && menuBar_.hasFocus()) before_->setFocus(Qt::MenuBarFocusReason);
+          before_ = nullptr;
+        });
+    }
+    return handled;
+  }
+
+ private:
+  QMenuBar& menuBar_;
+  bool altHeld_ = false;
+  QPointer<QWidget> before_;  // where the keyboard was before F10
+};
+
 // The top-level window of a form: an optional menu bar over a client area of the designed size.
 class TFormWindow : public QWidget {
   Q_OBJECT  // its own class name, by which screen readers' interfaces are made (AccessibleForm)
@@ -51,6 +111,12 @@ class TFormWindow : public QWidget {
     if (!desc.Menu.empty()) {
       menuBar_ = new QMenuBar(this);
       menuBar_->setNativeMenuBar(false);
+      auto* style = new TMenuBarStyle(*menuBar_);
+      style->setParent(menuBar_);
+      menuBar_->setStyle(style);
+      // F10 puts the keyboard on the menu bar, as Alt does.
+      auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+      QObject::connect(f10, &QShortcut::activated, style, &TMenuBarStyle::TakeKeyboard);
     }
     move(desc.Left, desc.Top);
     Relayout();
