@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Kolorwart and runs every test: unit tests, tests on a real X
-# server, end-to-end tests and a soak, each X test in a private X session of its own; the same
-# under the sanitizers; then the Windows build, cross-compiled with mingw-w64, with its tests
-# under wine.
+# server, end-to-end tests and a soak, each X test in a private X session of its own, and the
+# Debian 13 stage (trixie_native: the program built and those tests run natively in a cached
+# Debian 13 root); the same under the sanitizers; then the Windows build, cross-compiled with
+# mingw-w64, with its tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
