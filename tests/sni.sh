@@ -34,7 +34,8 @@ rm -rf "$sni_home"
 item_registered() { watcher_says RegisteredStatusNotifierItems | grep -q 'string "'; }
 
 # item WHAT [LABEL]: asks the program's item what a host asks. tooltip: its title; activate: the
-# host's activation; lines: the menu's lines, "LABEL on|off" each; click: chooses the line LABEL.
+# host's activation; contextmenu X Y: a host's asking for the menu at X, Y; lines: the menu's
+# lines, "LABEL on|off" each; click: chooses the line LABEL.
 item() {
   /usr/bin/python3 - "$@" <<'PY'
 import sys, dbus
@@ -51,6 +52,8 @@ if what == "tooltip":
     print(props.Get("org.kde.StatusNotifierItem", "ToolTip")[2])
 elif what == "activate":
     item.Activate(0, 0, dbus_interface="org.kde.StatusNotifierItem")
+elif what == "contextmenu":
+    item.ContextMenu(int(sys.argv[2]), int(sys.argv[3]), dbus_interface="org.kde.StatusNotifierItem")
 else:
     menu = dbus.Interface(bus.get_object(service, props.Get("org.kde.StatusNotifierItem", "Menu")),
                           "com.canonical.dbusmenu")

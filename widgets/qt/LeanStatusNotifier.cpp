@@ -20,8 +20,10 @@ class TLeanItem : public QDBusVirtualObject {
   Q_OBJECT
 
  public:
-  TLeanItem(QDBusConnection bus, QObject* item, QDBusAbstractAdaptor* adaptor)
-      : bus_(std::move(bus)),
+  TLeanItem(QDBusConnection bus, QObject* item, QDBusAbstractAdaptor* adaptor,
+            std::function<void(int, int)> contextMenu)
+      : contextMenu_(std::move(contextMenu)),
+        bus_(std::move(bus)),
         item_(item),
         adaptor_(adaptor),
         interface_(QString::fromLatin1(
@@ -118,6 +120,8 @@ class TLeanItem : public QDBusVirtualObject {
   bool Call(const QDBusMessage& message, const QDBusConnection& connection) {
     const QMetaObject* meta = adaptor_->metaObject();
     const QList<QVariant> args = message.arguments();
+    if (contextMenu_ && message.member() == QLatin1String("ContextMenu") && args.size() == 2)
+      contextMenu_(args[0].toInt(), args[1].toInt());
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
       const QMetaMethod method = meta->method(i);
       if (method.methodType() != QMetaMethod::Slot ||
@@ -139,6 +143,7 @@ class TLeanItem : public QDBusVirtualObject {
     return false;
   }
 
+  std::function<void(int, int)> contextMenu_;
   QDBusConnection bus_;
   QPointer<QObject> item_;
   QPointer<QDBusAbstractAdaptor> adaptor_;
@@ -149,7 +154,7 @@ class TLeanItem : public QDBusVirtualObject {
 
 // Qt's item lives on a bus connection of its own, named as the item's service:
 // org.kde.StatusNotifierItem-PID-N, N counting the program's tray icons from 1.
-std::unique_ptr<QObject> PutLeanItemInFront() {
+std::unique_ptr<QObject> PutLeanItemInFront(std::function<void(int, int)> contextMenu) {
   for (int n = 1; n <= 4; ++n) {
     QDBusConnection bus(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
                             .arg(QCoreApplication::applicationPid())
@@ -161,7 +166,7 @@ std::unique_ptr<QObject> PutLeanItemInFront() {
     if (adaptor == nullptr || !adaptor->metaObject()->className() ||
         adaptor->metaObject()->indexOfProperty("IconPixmap") < 0)
       continue;
-    auto lean = std::make_unique<TLeanItem>(bus, item, adaptor);
+    auto lean = std::make_unique<TLeanItem>(bus, item, adaptor, contextMenu);
     if (lean->Register()) return lean;
   }
   return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -12,5 +13,6 @@ class QObject;
 // the pixels). Returns the object, which stays in front while it lives; nullptr when Qt shows no
 // such item now (an XEmbed tray, or a Qt whose item is not where it was), and Qt's own item then
 // answers unchanged. Call it again after the icon was hidden and shown: Qt registers its item
-// anew.
-std::unique_ptr<QObject> PutLeanItemInFront();
+// anew. `contextMenu` is called with the point on the screen where a host asks for the item's
+// context menu (ContextMenu(x, y)), before Qt's item hears of it.
+std::unique_ptr<QObject> PutLeanItemInFront(std::function<void(int x, int y)> contextMenu = {});

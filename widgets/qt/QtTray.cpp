@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QGuiApplication>
@@ -36,6 +37,10 @@ class TQtTray : public TTrayPeer {
                        if (reason == QSystemTrayIcon::DoubleClick ||
                            (reason == QSystemTrayIcon::Trigger && statusNotifier_))
                          owner.DblClick();
+                       // A host that asked for the menu but draws none (swaybar): ours, at the
+                       // pointer when the lean item in front did not tell where.
+                       if (reason == QSystemTrayIcon::Context && statusNotifier_ && !lean_)
+                         ShowOwnMenu(QCursor::pos());
                      });
     WatchHosts(owner);
     // An XEmbed tray: Qt opens the menu on a right click. A StatusNotifier host: Qt hands the
@@ -44,9 +49,12 @@ class TQtTray : public TTrayPeer {
     // Only Qt's own menu is known to be open: a StatusNotifier host draws its menu itself and
     // need not say when it closes it.
     QObject::connect(&menu_, &QMenu::aboutToShow, [this, &owner] {
-      if (!statusNotifier_) owner.SetMenuOpen(true);
+      if (!statusNotifier_ || ownPopup_) owner.SetMenuOpen(true);
     });
-    QObject::connect(&menu_, &QMenu::aboutToHide, [&owner] { owner.SetMenuOpen(false); });
+    QObject::connect(&menu_, &QMenu::aboutToHide, [this, &owner] {
+      ownPopup_ = false;
+      owner.SetMenuOpen(false);
+    });
   }
   // The animation shows the same few pictures over and over: each is made into an icon once.
   void SetIcon(const TImage& image) override {
@@ -85,7 +93,7 @@ class TQtTray : public TTrayPeer {
     // Qt's StatusNotifierItem is on the bus from here on (again, after a hide).
     if (visible && statusNotifier_) {
       lean_.reset();
-      lean_ = PutLeanItemInFront();
+      lean_ = PutLeanItemInFront([this](int x, int y) { ShowOwnMenu(QPoint(x, y)); });
     }
   }
   bool Available() const override {
@@ -93,6 +101,15 @@ class TQtTray : public TTrayPeer {
   }
 
  private:
+  // The menu as the program draws it, at `at` on the screen, for a StatusNotifier host that
+  // draws none. Only X11 lets a program put a menu anywhere; on Wayland a menu goes beside a
+  // window of the program's own, and the window may be hidden in the icon.
+  void ShowOwnMenu(QPoint at) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || menu_.isVisible()) return;
+    ownPopup_ = true;
+    menu_.popup(at);
+  }
+
   // Tells the owner, once things have settled (a watcher takes a moment to drop a host that
   // went away), whenever a notification area comes or goes. Qt itself docks the icon again
   // when one comes back.
@@ -123,6 +140,7 @@ class TQtTray : public TTrayPeer {
   QMenu menu_;  // before the icon, which shows it
   QSystemTrayIcon icon_;
   bool statusNotifier_;
+  bool ownPopup_ = false;  // the menu is up as the program draws it, not as a host does
   QTimer hostChanged_;
   std::map<const TImage*, QIcon> icons_;
   std::unique_ptr<QObject> lean_;  // in front of Qt's StatusNotifierItem, gone before the icon
