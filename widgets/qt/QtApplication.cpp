@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 #include "platform/linux/PlatformChoice.h"
@@ -63,10 +64,16 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
 
   // The box belongs to the program's active window, or else to its shown main window (another
   // program's window, or a dialog of the desktop, may have the keyboard when the box comes).
+  // Only a window of the program's forms will do: Qt's own windows, such as the tray icon's, are
+  // destroyed and made again while the program runs (the tray icon's when the screen changes),
+  // and a box that belonged to one went with it, from under its own modal loop.
   static QWidget* BoxOwner() {
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    const auto ours = [](const QWidget* window) {
+      return window != nullptr && window->inherits("TFormWindow");
+    };
+    if (QWidget* active = QApplication::activeWindow(); ours(active)) return active;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->isVisible() && window->windowType() == Qt::Window) return window;
+      if (ours(window) && window->isVisible()) return window;
     return nullptr;
   }
 
@@ -75,7 +82,7 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
   void ProcessMessages() override { QApplication::processEvents(); }
 
   void ShowError(const std::string& text, const std::string& caption, bool information) override {
-    QWidget* owner = BoxOwner();
+    const QPointer<QWidget> owner = BoxOwner();
     TErrorBox box(information ? QMessageBox::Information : QMessageBox::Critical,
                   ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
