@@ -153,6 +153,16 @@ press_ok() {
   fail "the box stayed after OK"
 }
 
+# close_boxes: OK on every box that shows (or comes within 2 s of the last one closing).
+close_boxes() {
+  local i
+  for i in 1 2 3; do
+    wait_until 2 box_gone && return 0
+    press_ok
+  done
+  box_gone || fail "a box stayed after three OKs"
+}
+
 # wev, a client nobody here wrote, reports every event it gets; mutter puts its window at the
 # top of the monitor. start_wev [X Y] opens it with its log in $events, waits until it is drawn,
 # and sets px, py to a point on it (X,Y of the monitor, 700,300 unless given) and wev_at to where

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end on headless GNOME: while the program watches wev once a second, its session is lost
 # (the portal's GNOME backend, which holds it, ends and comes back) and the desktop asks again.
-# While the approval dialog is up, the ticks go on and show no box: they wait with the approval.
+# The ticks go on while the box is open, and the next asks for a new session; while the approval
+# dialog is up, they raise nothing: they wait with the approval.
 # Once the user has approved, the watch resumes, and no two presses come closer than 0.9 of the
 # period (a check delayed by the approval, then the next tick, were a double click: GNOME 43 had
 # two presses 212 ms apart). On a portal that keeps approvals (GNOME 48), the session is then
@@ -43,28 +44,26 @@ capture_and_watch
 wait_for_presses 2 5 || fail "wev received $(presses) presses in 5 s"
 kept=$(cat "$token_file" 2>/dev/null || true)
 
-echo "the session is lost; after OK the desktop asks again, the ticks going on meanwhile"
+echo "the session is lost: the ticks go on while its error box is open, and the desktop asks again"
 # A portal that keeps approvals would restore the kept one without asking.
 rm -f "$token_file"
 lose_session
-press_ok
 wait_for_dialog || fail "no approval dialog came after the session was lost"
-for _ in 1 2 3; do
-  sleep 1
-  box_gone || fail "a box while the approval dialog was up: $(grep ': Cannot' "$log" | tail -1)"
-done
-! grep -q 'still waits for an answer' "$log" || fail "a tick raised: $(grep 'still waits' "$log" | tail -1)"
+errors=$(grep -c ': Cannot' "$log" || true)
+sleep 3
+[ "$(grep -c ': Cannot' "$log" || true)" = "$errors" ] ||
+  fail "a tick raised an error while the approval dialog was up: $(grep ': Cannot' "$log" | tail -1)"
 clicks=$(presses)
-echo "approved, the watch resumes, and no two presses come closer than 0.9 of the period"
+echo "approved (then the box's OK), the watch resumes, and no two presses come closer than 0.9 of the period"
 approve
+close_boxes
 wait_for_presses $((clicks + 3)) 8 || fail "$(presses) presses, not 3 more after the approval"
 presses_apart
-box_gone || fail "a box after the approval: $(tail -1 "$log")"
 
 if [ -n "$kept" ]; then
   echo "the session is lost again and the kept approval is restored without a dialog"
   lose_session
-  press_ok
+  close_boxes
   clicks=$(presses)
   wait_for_presses $((clicks + 3)) 8 || fail "$(presses) presses, not 3 more after the recovery"
   dialog_gone || fail "an approval dialog came with a kept approval"

@@ -19,21 +19,24 @@ capture_and_watch
 wait_for_presses 1 5 || fail "no click while watching"
 
 # lost_and_asked WHAT: after the session was lost, the next tick says so (WHAT in the error),
-# clicks nothing and shows the error box; after OK the next tick asks for a new session.
+# clicks nothing and shows the error box. The ticks go on while the box is open, and the next one
+# asks for a new session: the desktop's dialog comes with the box still open (the box takes its
+# OK once the dialog is answered, the program taking no input while the dialog is up). A portal
+# that keeps approvals (1.18 and later) would restore the kept one without asking: the kept token
+# is removed before each loss (forget_approval).
 lost_and_asked() {
   clicks=$(presses)
   wait_until 5 grep -q "CopyPixel: Cannot read the screen pixel at X=$px , Y=$py: $1" "$log" ||
     fail "no error about $1 at the tick after the session ended"
   [ "$(presses)" = "$clicks" ] || fail "a click after the session ended"
   wait_until 5 error_box_shown || fail "no error box"
-  sleep 1.5
+  wait_for_dialog || fail "no approval dialog came after the session was lost"
   [ "$(presses)" = "$clicks" ] || fail "a click while the error box waited"
-  # A portal that keeps approvals (1.18 and later) would restore the kept one without asking.
-  rm -f "$XDG_STATE_HOME/kolorwart/portal-restore-token"
-  press_ok
 }
+forget_approval() { rm -f "$XDG_STATE_HOME/kolorwart/portal-restore-token"; }
 
 echo "the compositor stops the stream: the portal's GNOME backend, which holds the session, ends"
+forget_approval
 kill "$KOLORWART_PORTAL_BACKEND_PID"
 # and comes back at once (it is not started by the bus here: see gnome-session-inside.sh)
 wait "$KOLORWART_PORTAL_BACKEND_PID" 2>/dev/null || true
@@ -42,6 +45,7 @@ started_pids+=($!)
 lost_and_asked ""
 echo "approved, the clicks go on"
 approve
+close_boxes
 wait_for_presses $((clicks + 2)) 6 || fail "$(presses) presses, no new clicks after approving"
 
 # restart_portal: the desktop portal ends and a new one takes its name on the bus.
@@ -55,20 +59,23 @@ restart_portal() {
 }
 
 echo "the desktop portal restarts while the program watches"
+forget_approval
 restart_portal
 lost_and_asked "the desktop portal ended or restarted"
 echo "approved, the clicks go on"
 approve
+close_boxes
 wait_for_presses $((clicks + 2)) 6 || fail "$(presses) presses, no new clicks after approving"
 
 echo "the portal restarts again, and the user cancels the new approval: watching stops"
+forget_approval
 restart_portal
 lost_and_asked "the desktop portal ended or restarted"
 refuse
 wait_until 5 grep -q 'CopyPixel: .*the request to share the screen was cancelled' "$log" ||
   fail "no error about the cancelled approval"
 wait_until 5 error_box_shown || fail "no error box after the cancelled approval"
-press_ok
+close_boxes
 clicks=$(presses)
 sleep 3
 dialog_gone || fail "the approval dialog came back after it was cancelled"
