@@ -93,11 +93,18 @@ void Probe_QtGrabWholeScreen(benchmark::State& state) {
 }
 BENCHMARK(Probe_QtGrabWholeScreen)->Unit(benchmark::kMillisecond);
 
-// A tick that finds the colour and clicks: probe, compare, cursor, press, release, flush.
+// The form's own tick that finds the colour and clicks: probe, compare, the look-out's
+// comparison, cursor, press, release, flush. The look at the pointer that the event loop runs
+// half a second before each tick runs before each here too, outside the time measured.
 void Tick_Program(benchmark::State& state) {
   WatchPoint = {target->x, target->y};
   WatchColor = ProbeScreenPixel(WatchPoint);
-  for (auto _ : state) Form1->Timer1Timer();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Form1->PointerLookout->Timer();
+    state.ResumeTiming();
+    Form1->Timer1->Timer();
+  }
 }
 BENCHMARK(Tick_Program);
 

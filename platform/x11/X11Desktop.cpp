@@ -45,8 +45,9 @@ struct TPointer {
   unsigned int buttons = 0;
 };
 
-// The pointer read in the same round trip as the last pixel, for the question about the user's
-// buttons that a check asks right after: it stands for "now" that briefly only.
+// The pointer read in the same round trip as the last pixel, for the questions a check asks
+// right after (the user's buttons, where the pointer is for the look-out's comparison, which
+// screen it is on): it stands for "now" that briefly only, and until the program moves it.
 struct TPointerSeen {
   TPointer pointer;
   std::chrono::steady_clock::time_point when;
@@ -162,24 +163,22 @@ class TX11Desktop : public TDesktop {
   }
 
   // The buttons as the server had them when the pixel was read, when that was just now; else
-  // asked for.
+  // asked for. So are where the pointer is and the screen it is on.
   bool MouseButtonHeld() override {
     constexpr unsigned int kButtons =
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    const std::optional<TPointerSeen> seen = std::exchange(pointerSeen_, std::nullopt);
-    const bool fresh = seen && std::chrono::steady_clock::now() - seen->when < kPointerSeenFresh;
-    return ((fresh ? seen->pointer : QueryPointer()).buttons & kButtons) != 0;
+    return (PointerNow().buttons & kButtons) != 0;
   }
 
   std::optional<TPoint> PointerPos() override {
-    const TPointer pointer = QueryPointer();
+    const TPointer pointer = PointerNow();
     if (!pointer.onThisScreen) return std::nullopt;
     return pointer.at;
   }
 
   // Asked only on a display of several screens; on one, the pointer is always on ours.
   bool PointerOnAnotherScreen() override {
-    return ScreenCount(display_) > 1 && !QueryPointer().onThisScreen;
+    return ScreenCount(display_) > 1 && !PointerNow().onThisScreen;
   }
 
   std::unique_ptr<TScreenDC> GetScreenDC() override {
@@ -190,16 +189,20 @@ class TX11Desktop : public TDesktop {
   // The move, the press and the release are sent without waiting; the release waits once for
   // the server to have taken all three, and says which of them it refused.
   void SetCursorPos(TPoint at) override {
+    pointerSeen_.reset();  // it is about to move
     clickAt_ = at;
     NeedXTest(at);
     moveSent_ = NextRequest(display_);
     MovePointer(at);
     XFlush(display_);
     // On a display of several X screens, one round trip more: the pointer must have crossed
-    // onto the screen that was read, or the click would land on a point never checked.
+    // onto the screen that was read, or the click would land on a point never checked. Its
+    // answer comes after the server has taken the move, and so brings the move's error too.
     if (ScreenCount(display_) > 1) {
-      ConfirmMove(at);
-      if (!QueryPointer().onThisScreen)
+      TX11ErrorTrap trap(display_, std::exchange(moveSent_, 0));
+      const bool onThisScreen = QueryPointer().onThisScreen;
+      if (trap.Failed()) throw EScreenError("Cannot move the cursor to " + PointText(at));
+      if (!onThisScreen)
         throw EScreenError(CannotClickText(at) +
                            ": the pointer stays on another X screen of the display");
     }
@@ -267,6 +270,13 @@ class TX11Desktop : public TDesktop {
   }
 
  private:
+  // The pointer read with the pixel just now, or else asked for.
+  TPointer PointerNow() {
+    if (pointerSeen_ && std::chrono::steady_clock::now() - pointerSeen_->when < kPointerSeenFresh)
+      return pointerSeen_->pointer;
+    pointerSeen_.reset();
+    return QueryPointer();
+  }
   TPointer QueryPointer() {
     Window root = 0;
     Window child = 0;

@@ -1,9 +1,14 @@
-// The X11 platform on a plain Xlib connection of its own, without Qt and its error handler:
-// what the server refuses must come back as the program's errors, never end the process, and
-// leave the process's own error handler as it was.
+// The X11 platform on a plain Xlib connection of its own, without Qt's X connection and its
+// error handler (Qt draws offscreen here): what the server refuses must come back as the
+// program's errors, never end the process, and leave the process's own error handler as it was.
 #include <gtest/gtest.h>
 
-// Xlib's macros (None, Bool...) must come after gtest's headers.
+#include "forms/Unit1.h"
+#include "tests/unit/TempDir.h"
+#include "widgets/Forms.h"
+#include "widgets/Peers.h"
+
+// Xlib's macros (None, Bool...) must come after gtest's and the program's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -186,11 +191,61 @@ class TClickTarget {
   Window window_ = 0;
 };
 
-// A tick that finds its colour and clicks makes two round trips, counted on every connection
-// the platform has: the pixel together with the pointer's buttons, then one wait for the server
-// to take the move, the press and the release. The button mapping is read again only after the
-// server said it changed: one round trip more, that once. While the user holds a button, the
-// one round trip of the pixel tells it, and nothing is pressed.
+// A timer the test runs itself: it fires only when the test calls the component's Timer().
+class TTimerRunByTest : public TTimerPeer {
+ public:
+  void Set(bool /*enabled*/, unsigned /*intervalMs*/) override {}
+};
+
+// The main window's own watch on the platform, its desktop made on `display`; its files in a
+// folder of the test's own.
+class TWatchingForm {
+ public:
+  explicit TWatchingForm(Display* display) {
+    setenv("HOME", home_.Path().c_str(), 1);
+    TMakers makers;
+    makers.Desktop = [display] { return CreateX11Desktop(display); };
+    makers.Timer = [](TTimer& /*timer*/) { return std::make_unique<TTimerRunByTest>(); };
+    Application->SetMakers(std::move(makers));
+    Watching = false;
+    Captured = false;
+    ProbeBitmap.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    Application->ProcessMessages();
+  }
+  ~TWatchingForm() {
+    form_.reset();
+    Application->SetMakers({});
+  }
+  TWatchingForm(const TWatchingForm&) = delete;
+  TWatchingForm& operator=(const TWatchingForm&) = delete;
+
+  // The user rests the pointer at `at`, captures it with Enter and starts watching.
+  void CaptureAndStart(Display* display, TPoint at) {
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, at.X, at.Y);
+    XSync(display, False);
+    form_->Pob_wsp_butt->Click();
+    form_->Start_button->Click();
+  }
+  // What the event loop runs before and at each tick: the look at the pointer a moment before,
+  // then the tick.
+  void LookOut() { form_->PointerLookout->Timer(); }
+  void Tick() { form_->Timer1->Timer(); }
+
+ private:
+  TTempDir home_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// The form's own tick, once its look-out has looked at the pointer, as it always has while the
+// program watches: when it finds its colour and clicks, it makes two round trips, counted on
+// every connection the platform has: the pixel together with the pointer (its buttons, and where
+// it is for the look-out's comparison), then one wait for the server to take the move, the press
+// and the release. The button mapping is read again only after the server said it changed: one
+// round trip more, that once. While the user holds a button, the one round trip of the pixel
+// tells it, and nothing is pressed. On a display of several X screens a click waits once more,
+// for the pointer to have crossed onto the screen that was read (x11_plain_two_screens).
 TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRemapped) {
   TRoundTripCounter counter;
   const std::unique_ptr<Display, TDisplayCloser> through(
@@ -198,9 +253,14 @@ TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRem
   ASSERT_NE(through, nullptr) << "no connection through " << counter.DisplayName();
   const TPoint at{310, 220};
   TClickTarget target(display_.get(), {300, 200}, 40);
-  const auto desktop = CreateX11Desktop(through.get());
-  const TColorRef watched = desktop->GetScreenDC()->CopyPixel(at);
-  ASSERT_EQ(watched, RGB(0x24, 0x68, 0xAC));
+  TWatchingForm form(through.get());
+  std::vector<std::string> errors;
+  Application->OnException = [&errors](const std::exception& error) {
+    errors.emplace_back(error.what());
+  };
+  form.CaptureAndStart(display_.get(), at);
+  ASSERT_TRUE(Watching);
+  ASSERT_EQ(WatchColor, RGB(0x24, 0x68, 0xAC));
 
   struct TCase {
     const char* what;
@@ -219,6 +279,7 @@ TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRem
   };
   struct TPutBack {  // the next test finds the buttons as they were, whatever happens here
     ~TPutBack() {
+      Application->OnException = nullptr;
       if (std::system("xmodmap -e 'pointer = 1 2 3' >/dev/null 2>&1") != 0) return;
     }
   } putBack;
@@ -237,20 +298,28 @@ TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRem
       XTestFakeButtonEvent(display_.get(), 2, True, CurrentTime);
       XSync(display_.get(), False);
     }
+    form.LookOut();
     counter.Reset();
-    ASSERT_EQ(desktop->GetScreenDC()->CopyPixel(at), watched);
-    if (!desktop->MouseButtonHeld()) {
-      desktop->SetCursorPos(at);
-      desktop->PressLeftButton();
-      desktop->ReleaseLeftButton();
-    }
-    EXPECT_EQ(counter.RoundTrips(), c.roundTrips);
+    form.Tick();
+    const bool clicks = !c.held;
+    EXPECT_EQ(counter.RoundTrips(), c.roundTrips + (clicks && ScreenCount(display_.get()) > 1));
     if (c.held) {
       XTestFakeButtonEvent(display_.get(), 2, False, CurrentTime);
       XSync(display_.get(), False);
     }
     EXPECT_EQ(target.Presses(c.presses.size()), c.presses);
   }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Application->Initialize();
+  Application->SetTitle("Kolorwart");
+  const int result = RUN_ALL_TESTS();
+  Application->Shutdown();
+  return result;
+}
