@@ -18,11 +18,21 @@ result=$("$soak" "$ticks" $((cx + 200)) $((cy + 150)) "$pause_us") || fail "the 
 echo "$result"
 matching=$(sed -n 's/.*matching=\([0-9]*\).*/\1/p' <<<"$result")
 count() { grep -c "^$1" "$events" || true; }
-wait_until 10 bash -c "[ \$(grep -c '^ButtonRelease' '$events') -ge $matching ]" || true
-sleep 0.5
 report() {
   echo "presses $(count ButtonPress), releases $(count ButtonRelease); the first button events:" >&2
   grep -E '^(Button|Enter|Leave|Focus)' "$events" | head -12 >&2
+}
+# The soak has ended, so each click it made is with the X server, ahead of anything done after
+# it: once xev reports a move of the pointer made now, it has reported every click there was.
+mark_x=$((cx + 17)) mark_y=$((cy + 13))
+moved_to_mark() {
+  awk -v at="root:($mark_x,$mark_y)" '/^MotionNotify/ { motion = 1; next }
+    motion && index($0, at) { found = 1 } { motion = 0 } END { exit !found }' "$events"
+}
+xdotool mousemove "$mark_x" "$mark_y"
+wait_until 10 moved_to_mark || {
+  report
+  fail "xev did not report the pointer's move to $mark_x,$mark_y within 10 s after the soak"
 }
 [ "$(count ButtonPress)" = "$matching" ] || report
 [ "$(count ButtonPress)" = "$matching" ] ||

@@ -155,7 +155,8 @@ tray_menu() {
   local windows count popup px py pw ph
   if [ "${2:-}" != idle ]; then
     count=$(target_presses)
-    wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" || true
+    wait_until 5 bash -c "[ \$(grep -c '^press' $target_log) -gt $count ]" ||
+      fail "no tick clicked the target in the 5 s before the icon's menu was to open"
   fi
   windows=$(program_windows)
   icon_in_slot || true

@@ -24,9 +24,14 @@ result=$(timeout 300 wine "$soak" "$ticks" $((tx + 100)) $((ty + 100)) | tr -d '
   fail "the soak failed: $result"
 echo "$result"
 matching=$(sed -n 's/.*matching=\([0-9]*\).*/\1/p' <<<"$result")
-wait_until 10 bash -c "[ \$(grep -c '^release' $target_log) -ge $matching ]" || true
-sleep 0.5
-[ "$(target_presses)" = "$matching" ] ||
-  fail "the target counted $(target_presses) clicks for $matching matching ticks"
+# The soak has ended, so wine holds each click it made for the target, ahead of anything done
+# after it: once the target logs a click of the test's own, it has logged every click there was.
+xdotool mousemove $((tx + 90)) $((ty + 80)) click 1
+own_click_logged() { tail -1 "$target_log" | grep -q '^release [0-9]* 90 80$'; }
+wait_until 10 own_click_logged ||
+  fail "the target did not log the test's click at 90,80 within 10 s after the soak"
+soak_presses=$(($(target_presses) - 1))
+[ "$soak_presses" = "$matching" ] ||
+  fail "the target counted $soak_presses clicks for $matching matching ticks"
 target_paired || fail "presses and releases do not pair"
 echo "PASS: $matching clicks for $matching matching ticks of $ticks"
