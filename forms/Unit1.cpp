@@ -3,6 +3,7 @@
 #include "forms/Unit2.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -131,6 +132,10 @@ void TForm1::CapturePoint(TPoint point) {
 
   Captured = true;
   UpdateTrayMenu();
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", WatchColor & 0xFFu,
+                (WatchColor >> 8) & 0xFFu, (WatchColor >> 16) & 0xFFu);
+  Announce(PointText(WatchPoint) + ", " + colour);
 
   ProbeBitmap->SaveToFile(DumpFilePath());
 }

@@ -123,6 +123,10 @@ void TForm::Show() {
   peer_->Show();
 }
 
+void TForm::Announce(const std::string& text) {
+  peer_->Announce(text);
+}
+
 void TForm::Hide() {
   peer_->Hide();
 }

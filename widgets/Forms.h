@@ -57,6 +57,8 @@ class TForm : public TComponent {
   // Shows the window and runs events until it is closed, with every other window of the program
   // taking no input meanwhile; timers keep ticking. Returns mrCancel.
   int ShowModal();
+  // Tells screen readers `text` now, as news from the window.
+  void Announce(const std::string& text);
   // The control that holds the keyboard focus, if any.
   TControl* ActiveControl() const;
   TComponent* FindComponent(const std::string& name) const;

@@ -67,6 +67,9 @@ class TFormPeer {
   virtual void ShowModal() = 0;
   virtual void Close() = 0;
   virtual bool Visible() const = 0;
+  // Tells screen readers `text` now, as news from the window (what a capture took). Nothing
+  // where the toolkit cannot.
+  virtual void Announce(const std::string& /*text*/) {}
 };
 
 // The toolkit's timer behind a TTimer.

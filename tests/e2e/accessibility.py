@@ -4,7 +4,7 @@ Run by accessibility.sh inside dbus-run-session and the test's X session. It sta
 accessibility bus, turns accessibility on as a screen reader does (org.a11y.Status), starts the
 program, and reads its windows: the roles and titles, the seconds field's name, the swatch's
 colour after a capture of a blue xlogo, INFO's text; then the keyboard's ways to INFO (F10,
-Alt, the mnemonic) and what a screen reader is told when INFO opens.
+Alt, the mnemonic), what a screen reader is told when INFO opens and when a capture is made.
 Usage: accessibility.py PATH/TO/kolorwart BLUE_X BLUE_Y
 """
 
@@ -95,6 +95,7 @@ def main():
 
     xid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kolorwart ver. 0.9b$"],
                          check=True, capture_output=True, text=True).stdout.split()[0]
+    start_noting()
     xdotool("mousemove", blue_x, blue_y)
     xdotool("windowactivate", "--sync", xid, "key", "Return")
     swatch = wait_for("no part of the window tells the captured colour #2040A0",
@@ -104,10 +105,20 @@ def main():
         fail("the swatch is named %r" % swatch.name)
     print("the swatch is named", repr(swatch.name))
 
+    def told():
+        pump(0.1)
+        return next((text for kind, _, _, text in events
+                     if kind in ("object:announcement",
+                                 "object:property-change:accessible-description")
+                     and "#2040A0" in text and "X=" in text), None)
+    news = wait_for("the capture was not told to screen readers (no announcement or "
+                    "description with the point and #2040A0); events: %s" % events, told, 10)
+    print("the capture is told:", repr(news))
+
     menu = descendant(main_window, pyatspi.ROLE_MENU_ITEM, lambda n: n == "Help i info")
     if menu is None:
         fail("no menu item 'Help i info'")
-    start_noting()
+    events.clear()
     menu.queryAction().doAction(0)
     info = wait_for("no dialog titled INFO; the program shows "
                     + str([(c.getRoleName(), c.name) for c in app]),
@@ -152,11 +163,14 @@ def start_noting():
     """Notes the activations and focus changes the program reports from now on."""
     def note(event):
         try:
-            events.append((event.type, event.detail1, toplevel(event.source)))
+            text = (fresh(event.source).description if event.type.endswith("description")
+                    else str(event.any_data or ""))
+            events.append((event.type, event.detail1, toplevel(event.source), text))
         except Exception:  # an object gone meanwhile
             pass
     pyatspi.Registry.registerEventListener(
-        note, "object:state-changed:focused", "window:activate")
+        note, "object:state-changed:focused", "window:activate", "object:announcement",
+        "object:property-change:accessible-description")
 
 
 def info_shown():
@@ -182,13 +196,13 @@ def keyboard_reaches_info(app, xid, menu):
 
         def announced():
             pump(0.1)
-            ours = [(kind, on) for kind, on, top in events
+            ours = [(kind, on) for kind, on, top, _ in events
                     if top is not None and top.getRole() == pyatspi.ROLE_DIALOG
                     and top.name == "INFO"]
             return ("window:activate", 0) in [(k, 0) for k, _ in ours if k == "window:activate"] \
                 and ("object:state-changed:focused", 1) in ours
         wait_for("INFO opened with %s but was not announced: no activation and focus in it "
-                 "among %s" % (" then ".join(keys), [(k, d, t and t.name) for k, d, t in events]),
+                 "among %s" % (" then ".join(keys), [(k, d, t and t.name) for k, d, t, _ in events]),
                  announced, 10)
         print("with", " then ".join(keys), "INFO opens, activated, the focus in it")
         xdotool("key", "Escape")

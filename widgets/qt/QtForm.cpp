@@ -293,6 +293,17 @@ class TQtForm : public TFormPeer {
   void ShowModal() override { window_->RunModal(); }
   void Close() override { window_->close(); }
   bool Visible() const override { return window_->isVisible(); }
+  void Announce(const std::string& text) override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(window_, ToQString(text));
+    QAccessible::updateAccessibility(&event);
+#else
+    // No announcements before Qt 6.8: the news becomes the description of what has the focus,
+    // whose change a screen reader reads out.
+    QWidget* focused = window_->focusWidget() != nullptr ? window_->focusWidget() : window_;
+    focused->setAccessibleDescription(ToQString(text));
+#endif
+  }
 
  private:
   static QWidget* QtWidgetOf(TControlPeer& peer) {
