@@ -91,11 +91,11 @@ class TWin32Tray : public TTrayPeer {
     if (found == icons_.end())
       found = icons_.emplace(&image, MakeIcon(Resized(image, TrayIconSide()))).first;
     current_ = found->second.get();
-    if (added_) Notify(NIM_MODIFY);
+    if (added_) Notify(NIM_MODIFY, NIF_ICON);
   }
   void SetHint(const std::string& hint) override {
     hint_ = Widen(hint);
-    if (added_) Notify(NIM_MODIFY);
+    if (added_) Notify(NIM_MODIFY, NIF_TIP);
   }
   void SetMenu(const std::vector<TTrayMenuItem>& items) override {
     lines_.clear();
@@ -142,12 +142,15 @@ class TWin32Tray : public TTrayPeer {
     if (chosen != 0) owner.MenuClick(chosen - 1);
   }
 
-  bool Notify(DWORD what) {
+  // Adds the icon with all it has, or changes only what `changed` names: a frame of the
+  // animation sends its picture alone, not the unchanged tooltip and message again, each of
+  // which the notification area would take in anew.
+  bool Notify(DWORD what, UINT changed = NIF_MESSAGE | NIF_ICON | NIF_TIP) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = window_.Get();
     data.uID = 1;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uFlags = changed;
     data.uCallbackMessage = WM_KOLORWART_TRAY;
     data.hIcon = current_;
     lstrcpynW(data.szTip, hint_.c_str(), static_cast<int>(std::size(data.szTip)));
