@@ -154,7 +154,7 @@ class TLeanItem : public QDBusVirtualObject {
 
 // Qt's item lives on a bus connection of its own, named as the item's service:
 // org.kde.StatusNotifierItem-PID-N, N counting the program's tray icons from 1.
-std::unique_ptr<QObject> PutLeanItemInFront(std::function<void(int, int)> contextMenu) {
+std::unique_ptr<QObject> PutLeanItemInFront(const std::function<void(int, int)>& contextMenu) {
   for (int n = 1; n <= 4; ++n) {
     QDBusConnection bus(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
                             .arg(QCoreApplication::applicationPid())

@@ -15,4 +15,5 @@ class QObject;
 // answers unchanged. Call it again after the icon was hidden and shown: Qt registers its item
 // anew. `contextMenu` is called with the point on the screen where a host asks for the item's
 // context menu (ContextMenu(x, y)), before Qt's item hears of it.
-std::unique_ptr<QObject> PutLeanItemInFront(std::function<void(int x, int y)> contextMenu = {});
+std::unique_ptr<QObject> PutLeanItemInFront(
+    const std::function<void(int x, int y)>& contextMenu = {});
