@@ -20,7 +20,7 @@ matching=$(sed -n 's/.*matching=\([0-9]*\).*/\1/p' <<<"$result")
 count() { grep -c "^$1" "$events" || true; }
 report() {
   echo "presses $(count ButtonPress), releases $(count ButtonRelease); the first button events:" >&2
-  grep -E '^(Button|Enter|Leave|Focus)' "$events" | head -12 >&2
+  grep -m 12 -E '^(Button|Enter|Leave|Focus)' "$events" >&2 || true
 }
 # The soak has ended, so each click it made is with the X server, ahead of anything done after
 # it: once xev reports a move of the pointer made now, it has reported every click there was.
