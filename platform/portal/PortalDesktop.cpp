@@ -151,7 +151,7 @@ class TPortalDesktop : public TDesktop {
     try {
       stream_ = std::make_unique<TScreenStream>(session->OpenPipeWireRemote(), session->Node(),
                                                 options_.frameWait);
-    } catch (const EScreenError& error) {
+    } catch (const EStreamEnded& error) {
       if (!session->Restored()) throw;
       ForgetKeptApproval();
       throw EKeptApprovalUnusable(

@@ -303,6 +303,7 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::millisecon
   while (!s.frame && !s.ended && pw_thread_loop_timed_wait_full(s.thread, &deadline) == 0) {
   }
   const bool started = s.frame.has_value();
+  const bool ended = s.ended;
   const std::string reason =
       s.ended        ? s.endReason
       : s.negotiated ? std::string(
@@ -310,6 +311,7 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::millisecon
                            "painted the monitor for the stream")
                      : std::string("the screen stream did not start");
   s.Unlock();
+  if (!started && ended) throw EStreamEnded("Cannot read the screen: " + reason);
   if (!started) throw EScreenError("Cannot read the screen: " + reason);
 }
 

@@ -6,7 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/Desktop.h"
 #include "platform/portal/StreamGeometry.h"
+
+// Raised when the compositor or PipeWire ended the stream before its first picture came.
+class EStreamEnded : public EScreenError {
+ public:
+  using EScreenError::EScreenError;
+};
 
 // One PipeWire video stream of the screen, kept running and serviced on a thread of its own for
 // as long as it lives: the compositor's buffers are taken as they come and given back at once
@@ -19,7 +26,8 @@ class TScreenStream {
  public:
   // Connects to `node` over the PipeWire connection `fd` (taken over, closed on every path) and
   // waits up to `firstPicture` for the stream to start and bring its first picture. Throws
-  // EScreenError with the reason when it does not.
+  // EStreamEnded when the stream ended first, EScreenError with the reason when it does not
+  // start or brings no picture in time.
   TScreenStream(int fd, std::uint32_t node, std::chrono::milliseconds firstPicture);
   ~TScreenStream();
   TScreenStream(const TScreenStream&) = delete;

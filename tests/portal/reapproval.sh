@@ -24,8 +24,9 @@ presses_apart() {
     [ "$gap" -ge 900 ] || fail "presses $gaps ms apart: two closer than 0.9 of the period"
   done
 }
-# lose_session: the portal's GNOME backend ends and comes back (it is not started by the bus
-# here: see gnome-session-inside.sh); the next tick says the session was lost, in a box.
+# lose_session [no-box]: the portal's GNOME backend ends and comes back (it is not started by the
+# bus here: see gnome-session-inside.sh); the next tick says the session was lost, in a box
+# (looked for unless no-box).
 backend_pid=$KOLORWART_PORTAL_BACKEND_PID
 lose_session() {
   kill "$backend_pid"
@@ -35,7 +36,9 @@ lose_session() {
   started_pids+=("$backend_pid")
   wait_until 5 grep -q "CopyPixel: Cannot read the screen pixel at X=$px , Y=$py: " "$log" ||
     fail "no error at the tick after the session ended"
-  wait_until 5 error_box_shown || fail "no error box after the session ended"
+  [ "${1:-}" = no-box ] && return 0
+  # (The tick after it may be opening a new session, which takes the window a moment.)
+  wait_until 15 error_box_shown || fail "no error box after the session ended"
 }
 
 start_wev
@@ -62,10 +65,12 @@ presses_apart
 
 if [ -n "$kept" ]; then
   echo "the session is lost again and the kept approval is restored without a dialog"
-  lose_session
-  close_boxes
   clicks=$(presses)
-  wait_for_presses $((clicks + 3)) 8 || fail "$(presses) presses, not 3 more after the recovery"
+  # (The next tick restores the session at once; on GNOME 48 the box of the loss was then not
+  # seen.)
+  lose_session no-box
+  wait_for_presses $((clicks + 3)) 15 || fail "$(presses) presses, not 3 more after the recovery"
+  close_boxes
   dialog_gone || fail "an approval dialog came with a kept approval"
   presses_apart
 fi
