@@ -10,9 +10,11 @@ soak=$1
 ticks=${2:-10000}
 pause_us=${3:-0}
 start_xev
-# Start once xev has drawn its window and the window manager is done placing it.
-wait_until 5 grep -q '^Expose' "$events" || fail "xev never drew its window"
-sleep 1
+# Start once xev has drawn its window and the window manager has taken it on.
+xev_window=$(window_named 'Event Tester') || fail "xev's window went away"
+wait_until 5 grep -q '^Expose' "$events" || fail "xev did not draw its window within 5 s"
+wait_until 5 in_client_list "$xev_window" ||
+  fail "the window manager did not list xev's window within 5 s"
 
 result=$("$soak" "$ticks" $((cx + 200)) $((cy + 150)) "$pause_us") || fail "the soak failed: $result"
 echo "$result"
