@@ -122,12 +122,12 @@ class TPictureSource {
       pw_stream_queue_buffer(stream_, buffer);
       return false;
     }
-    auto* pixels = static_cast<std::uint8_t*>(data.data);
-    for (int i = 0; i < kWidth * kHeight; ++i) {  // BGRx
-      pixels[4 * i] = static_cast<std::uint8_t>(colour >> 16);
-      pixels[4 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
-      pixels[4 * i + 2] = static_cast<std::uint8_t>(colour);
-      pixels[4 * i + 3] = 0;
+    auto* pixel = static_cast<std::uint8_t*>(data.data);
+    for (int i = 0; i < kWidth * kHeight; ++i, pixel += 4) {  // BGRx
+      pixel[0] = static_cast<std::uint8_t>(colour >> 16);
+      pixel[1] = static_cast<std::uint8_t>(colour >> 8);
+      pixel[2] = static_cast<std::uint8_t>(colour);
+      pixel[3] = 0;
     }
     data.chunk->offset = 0;
     data.chunk->stride = kWidth * 4;
