@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,19 @@ TPoint Transformed(TTransform transform, TPoint at, std::int32_t width, std::int
       return {bottom, right};
   }
   return at;
+}
+
+// The transform a compositor that lays regions the way `turn` says applies to a region's
+// logical points to find them in the buffer (in logical pixels).
+TTransform Applied(const TOutputPlace& output, TRegionTurn turn) {
+  switch (turn) {
+    case TRegionTurn::ByTransform:
+      return output.transform;
+    case TRegionTurn::NotAtAll:
+      return TTransform::Normal;
+    default:
+      return Inverse(output.transform);
+  }
 }
 
 // The output's scale in 120ths.
@@ -132,14 +150,32 @@ TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at) {
           static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height)};
 }
 
-TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at) {
+bool TurnMatters(const TOutputPlace& output) {
+  return output.transform == TTransform::Turn90 || output.transform == TTransform::Turn270;
+}
+
+TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at, TRegionTurn turn) {
   const TPoint local{at.X - output.position.X, at.Y - output.position.Y};
+  const TPoint mirror{output.width - 1 - local.X, output.height - 1 - local.Y};
   TPoint from = local;
   TPoint to = local;
-  if (output.transform == TTransform::Turn90 || output.transform == TTransform::Turn270) {
-    const TPoint mirror{output.width - 1 - local.X, output.height - 1 - local.Y};
-    from = {std::min(local.X, mirror.X), std::min(local.Y, mirror.Y)};
-    to = {std::max(local.X, mirror.X), std::max(local.Y, mirror.Y)};
+  switch (TurnMatters(output) ? turn : TRegionTurn::ByInverse) {
+    case TRegionTurn::Unknown:
+      from = {std::min(local.X, mirror.X), std::min(local.Y, mirror.Y)};
+      to = {std::max(local.X, mirror.X), std::max(local.Y, mirror.Y)};
+      break;
+    case TRegionTurn::ByInverse:
+      break;
+    case TRegionTurn::ByTransform:  // turned by the transform, the mirror image lands on the point
+      from = to = mirror;
+      break;
+    case TRegionTurn::NotAtAll: {  // the point's place in the buffer, if a region reaches it
+      const TPoint placed =
+          Transformed(Inverse(output.transform), local, output.width, output.height);
+      if (placed.X >= output.width || placed.Y >= output.height) return {{0, 0}, 0, 0, true};
+      from = to = placed;
+      break;
+    }
   }
   // At a fractional scale, the neighbours on every side too (on a quarter turn the region stays
   // its own mirror image).
@@ -150,18 +186,104 @@ TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at) {
   return {from, to.X - from.X + 1, to.Y - from.Y + 1};
 }
 
-TPoint PixelInCopy(const TOutputPlace& output, const TCopyRegion& region, TPoint at, bool yInverted,
-                   std::int32_t width, std::int32_t height) {
-  // Where the region's corners are in the buffer, in logical pixels turned as the buffer is;
-  // the compositor scales that box's corner to find the copy's first device pixel.
-  const TTransform inverse = Inverse(output.transform);
-  const TPoint a = Transformed(inverse, region.at, output.width, output.height);
+namespace {
+
+// The buffer pixel a copy of `region` starts at, laid the way `turn` says: where the region's
+// corners are in the buffer, in logical pixels turned as the buffer is; the compositor scales
+// that box's corner to find the copy's first device pixel.
+TPoint FirstPixelOf(const TOutputPlace& output, const TCopyRegion& region, TRegionTurn turn) {
+  if (region.whole) return {0, 0};
+  const TTransform applied = Applied(output, TurnMatters(output) ? turn : TRegionTurn::ByInverse);
+  const TPoint a = Transformed(applied, region.at, output.width, output.height);
   const TPoint b =
-      Transformed(inverse, {region.at.X + region.width - 1, region.at.Y + region.height - 1},
+      Transformed(applied, {region.at.X + region.width - 1, region.at.Y + region.height - 1},
                   output.width, output.height);
   const std::int64_t scale = ScaleUnits(output);
-  const TPoint first{static_cast<std::int32_t>(std::min(a.X, b.X) * scale / kScaleUnit),
-                     static_cast<std::int32_t>(std::min(a.Y, b.Y) * scale / kScaleUnit)};
+  return {static_cast<std::int32_t>(std::min(a.X, b.X) * scale / kScaleUnit),
+          static_cast<std::int32_t>(std::min(a.Y, b.Y) * scale / kScaleUnit)};
+}
+
+// What a compositor laying regions the way `turn` says would copy of `region`, read out of
+// `whole`: nothing where that is not all on the buffer.
+std::optional<TCopiedPicture> CopyOutOf(const TOutputPlace& output, const TCopiedPicture& whole,
+                                        const TCopyRegion& region, TRegionTurn turn) {
+  const TPoint first = FirstPixelOf(output, region, turn);
+  const bool quarter = Quarter(Applied(output, turn));
+  const std::int64_t scale = ScaleUnits(output);
+  const auto device = [scale](std::int32_t logical) {
+    return static_cast<std::int32_t>(logical * scale / kScaleUnit);
+  };
+  TCopiedPicture copy;
+  copy.width = device(quarter ? region.height : region.width);
+  copy.height = device(quarter ? region.width : region.height);
+  if (copy.width <= 0 || copy.height <= 0 || first.X + copy.width > whole.width ||
+      first.Y + copy.height > whole.height)
+    return std::nullopt;
+  copy.pixels.reserve(static_cast<std::size_t>(copy.width) * copy.height);
+  for (std::int32_t y = 0; y < copy.height; ++y)
+    for (std::int32_t x = 0; x < copy.width; ++x)
+      copy.pixels.push_back(whole.At({first.X + x, first.Y + y}));
+  return copy;
+}
+
+bool SamePicture(const TCopiedPicture& a, const TCopiedPicture& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (std::int32_t y = 0; y < a.height; ++y)
+    for (std::int32_t x = 0; x < a.width; ++x)
+      if (a.At({x, y}) != b.At({x, y})) return false;
+  return true;
+}
+
+constexpr TRegionTurn kWays[] = {TRegionTurn::ByInverse, TRegionTurn::ByTransform,
+                                 TRegionTurn::NotAtAll};
+
+}  // namespace
+
+TColorRef TCopiedPicture::At(TPoint at) const {
+  const std::int32_t row = yInverted ? height - 1 - at.Y : at.Y;
+  return pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(at.X)];
+}
+
+// Three logical pixels in a row: no way turns that onto itself, and the ways that turn it lay
+// it upright in the buffer where the one that does not lays it flat. Looked for on a grid over
+// the output, the first place where the three copies differ.
+std::optional<TCopyRegion> ProbeRegion(const TOutputPlace& output, const TCopiedPicture& whole) {
+  constexpr std::int32_t kLength = 3;
+  constexpr std::int32_t kSteps = 8;
+  if (!TurnMatters(output) || output.width < kLength || output.height < 1) return std::nullopt;
+  for (std::int32_t gy = 0; gy <= kSteps; ++gy)
+    for (std::int32_t gx = 0; gx <= kSteps; ++gx) {
+      const TCopyRegion probe{
+          {gx * (output.width - kLength) / kSteps, gy * (output.height - 1) / kSteps}, kLength, 1};
+      std::vector<TCopiedPicture> copies;
+      for (const TRegionTurn way : kWays)
+        if (std::optional<TCopiedPicture> copy = CopyOutOf(output, whole, probe, way))
+          copies.push_back(std::move(*copy));
+      bool apart = copies.size() == std::size(kWays);
+      for (std::size_t i = 0; apart && i < copies.size(); ++i)
+        for (std::size_t j = i + 1; apart && j < copies.size(); ++j)
+          apart = !SamePicture(copies[i], copies[j]);
+      if (apart) return probe;
+    }
+  return std::nullopt;
+}
+
+TRegionTurn TurnOfCopy(const TOutputPlace& output, const TCopiedPicture& whole,
+                       const TCopyRegion& probe, const TCopiedPicture& copy) {
+  TRegionTurn found = TRegionTurn::Unknown;
+  for (const TRegionTurn way : kWays) {
+    const std::optional<TCopiedPicture> expected = CopyOutOf(output, whole, probe, way);
+    if (!expected || !SamePicture(*expected, copy)) continue;
+    if (found != TRegionTurn::Unknown) return TRegionTurn::Unknown;
+    found = way;
+  }
+  return found;
+}
+
+TPoint PixelInCopy(const TOutputPlace& output, const TCopyRegion& region, TPoint at, bool yInverted,
+                   std::int32_t width, std::int32_t height, TRegionTurn turn) {
+  const TPoint first = FirstPixelOf(output, region, turn);
   const TPoint pixel = output.BufferPixelOf(at);
   TPoint in{std::clamp(pixel.X - first.X, 0, std::max(width - 1, 0)),
             std::clamp(pixel.Y - first.Y, 0, std::max(height - 1, 0))};

@@ -86,16 +86,56 @@ TPointerMotion PointerMotionTo(const TLayout& layout, TPoint at);
 // buffer; where the output mirrors an axis, the first device pixel of a logical pixel then falls
 // in its neighbour's cut (sway 1.7 at 1.5, flipped: one pixel off). There the region also takes
 // the logical pixels on every side, within the output, and the pixel is found in the copy.
+//
+// Once the way the compositor lays a region on a quarter-turned output is known (TRegionTurn,
+// learned by TurnOfCopy), the region is the one logical pixel there too, placed where that way
+// copies the point: the point itself, its mirror image through the centre, or the point's place
+// in the buffer. `whole` asks for the output's whole buffer instead (capture_output), where no
+// region reaches the point.
 struct TCopyRegion {
   TPoint at;
   std::int32_t width = 1;
   std::int32_t height = 1;
+  bool whole = false;
   bool operator==(const TCopyRegion&) const = default;
 };
-TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at);
+
+// How a compositor lays a region asked for on an output turned a quarter (90 or 270) onto the
+// output's buffer: turned by the inverse of the output's transform, as the protocol means; by
+// the transform itself (the wlroots of sway 1.7); or not at all (the region read as a place in
+// the buffer). Unknown until learned; on every other output the ways agree.
+enum class TRegionTurn { Unknown, ByInverse, ByTransform, NotAtAll };
+
+// Whether the ways of TRegionTurn differ on `output`, so that its way is worth learning.
+bool TurnMatters(const TOutputPlace& output);
+
+TCopyRegion CopyRegionOf(const TOutputPlace& output, TPoint at,
+                         TRegionTurn turn = TRegionTurn::Unknown);
 
 // The pixel of the compositor's copy of `region` (`width` x `height` pixels, laid out as the
 // output's buffer is, upside down when `yInverted`) that shows the top-left corner of the
-// layout's logical pixel `at`.
+// layout's logical pixel `at`, the region laid on the buffer the way `turn` says.
 TPoint PixelInCopy(const TOutputPlace& output, const TCopyRegion& region, TPoint at, bool yInverted,
-                   std::int32_t width, std::int32_t height);
+                   std::int32_t width, std::int32_t height,
+                   TRegionTurn turn = TRegionTurn::Unknown);
+
+// A copy the compositor made: `width` x `height` colours row by row, upside down when
+// `yInverted`.
+struct TCopiedPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool yInverted = false;
+  std::vector<TColorRef> pixels;
+  // The colour at `at` counted from the top-left corner as the buffer lies.
+  TColorRef At(TPoint at) const;
+};
+
+// Learning the way once per output: the whole buffer is copied (`whole`), then a small region
+// that is not its own image either way (ProbeRegion), chosen where the three ways would copy
+// different pixels of `whole`. Nothing when no such place is found (a screen of one colour):
+// the way cannot be told now.
+std::optional<TCopyRegion> ProbeRegion(const TOutputPlace& output, const TCopiedPicture& whole);
+// The one way whose copy of `probe` out of `whole` is `copy`; Unknown when none or several are
+// (the screen changed between the two copies, say).
+TRegionTurn TurnOfCopy(const TOutputPlace& output, const TCopiedPicture& whole,
+                       const TCopyRegion& probe, const TCopiedPicture& copy);

@@ -101,13 +101,17 @@ void Fit(std::unique_ptr<TShmBuffer>& buffer, wl_shm* shm, const TFrame& frame) 
       std::make_unique<TShmBuffer>(shm, frame.layout->shm, frame.width, frame.height, frame.stride);
 }
 
+// How long an output whose way of laying regions could not be told is read the larger way
+// before the way is looked for again (a screen of one colour tells nothing).
+constexpr std::chrono::seconds kLearnAgain{10};
+
 // The point's colour in the copied buffer: the device pixel the output shows at `at`.
 TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, const TOutputPlace& place,
-                      const TCopyRegion& region, TPoint at) {
+                      const TCopyRegion& region, TPoint at, TRegionTurn turn) {
   const int bytes = frame.layout->bytes;
   const TPoint pixel =
       PixelInCopy(place, region, at, (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0,
-                  frame.width, frame.height);
+                  frame.width, frame.height, turn);
   return DecodePixel(*frame.layout, buffer.Bytes() +
                                         static_cast<std::ptrdiff_t>(pixel.Y) * frame.stride +
                                         static_cast<std::ptrdiff_t>(pixel.X) * bytes);
@@ -118,9 +122,12 @@ TColorRef CopiedPixel(const TFrame& frame, const TShmBuffer& buffer, const TOutp
 TProxy<zwlr_screencopy_frame_v1> AskCopy(TConnection& connection, const TOutput& output,
                                          const TCopyRegion& region, TFrame& frame) {
   frame.version = connection.ScreenCopyVersion();
-  TProxy<zwlr_screencopy_frame_v1> proxy(zwlr_screencopy_manager_v1_capture_output_region(
-      connection.ScreenCopy(), 0, output.output.get(), region.at.X, region.at.Y, region.width,
-      region.height));
+  TProxy<zwlr_screencopy_frame_v1> proxy(
+      region.whole ? zwlr_screencopy_manager_v1_capture_output(connection.ScreenCopy(), 0,
+                                                               output.output.get())
+                   : zwlr_screencopy_manager_v1_capture_output_region(
+                         connection.ScreenCopy(), 0, output.output.get(), region.at.X, region.at.Y,
+                         region.width, region.height));
   zwlr_screencopy_frame_v1_add_listener(proxy.get(), &kFrameListener, &frame);
   return proxy;
 }
@@ -131,11 +138,13 @@ TProxy<zwlr_screencopy_frame_v1> AskCopy(TConnection& connection, const TOutput&
 // compositor has described the buffer it wants, then the colour once the copy is ready.
 class TScreenCopy::TRead : public TDesktop::TPendingRead {
  public:
-  TRead(TScreenCopy& owner, TPoint at, const TOutput& output, TDesktop::TPixelDone done)
+  TRead(TScreenCopy& owner, TPoint at, const TOutput& output, TRegionTurn turn,
+        TDesktop::TPixelDone done)
       : owner_(owner),
         at_(at),
         place_(output.place),
-        region_(CopyRegionOf(place_, at)),
+        turn_(turn),
+        region_(CopyRegionOf(place_, at, turn)),
         proxy_(AskCopy(owner.connection_, output, region_, frame_)),
         done_(std::move(done)) {}
   ~TRead() override {
@@ -158,8 +167,10 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
     }
     if (copySent_ && frame_.failed)
       throw EScreenError(where + ": the compositor could not copy it");
-    if (copySent_ && frame_.ready)
-      End(TPixelRead(CopiedPixel(frame_, *owner_.readBuffer_, place_, region_, at_)));
+    if (copySent_ && frame_.ready) {
+      owner_.bytesCopied_ += static_cast<std::uint64_t>(frame_.stride) * frame_.height;
+      End(TPixelRead(CopiedPixel(frame_, *owner_.readBuffer_, place_, region_, at_, turn_)));
+    }
   }
 
   void Fail(std::exception_ptr error) {
@@ -186,6 +197,7 @@ class TScreenCopy::TRead : public TDesktop::TPendingRead {
   TScreenCopy& owner_;
   TPoint at_;
   TOutputPlace place_;
+  TRegionTurn turn_;
   TCopyRegion region_;
   TFrame frame_;
   TProxy<zwlr_screencopy_frame_v1> proxy_;
@@ -204,7 +216,7 @@ std::unique_ptr<TDesktop::TPendingRead> TScreenCopy::Start(TPoint at, TDesktop::
   connection_.DispatchPending();
   const TOutput* output = connection_.OutputAt(at);
   if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
-  auto read = std::make_unique<TRead>(*this, at, *output, std::move(done));
+  auto read = std::make_unique<TRead>(*this, at, *output, TurnOn(*output), std::move(done));
   TRead* started = read.get();
   started->TimeOutWith(CallLater(kCopyTimeout, [this, started, at] {
     started->Fail(std::make_exception_ptr(
@@ -237,7 +249,8 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   const TOutput* output = connection_.OutputAt(at);
   if (output == nullptr) throw EScreenError(CannotReadPixelText(at));
   const TOutputPlace place = output->place;
-  const TCopyRegion region = CopyRegionOf(place, at);
+  const TRegionTurn turn = TurnOn(*output);
+  const TCopyRegion region = CopyRegionOf(place, at, turn);
 
   TFrame frame;
   const TProxy<zwlr_screencopy_frame_v1> proxy = AskCopy(connection_, *output, region, frame);
@@ -250,5 +263,63 @@ TColorRef TScreenCopy::Pixel(TPoint at) {
   connection_.DispatchUntil([&frame] { return frame.ready || frame.failed; }, kCopyTimeout,
                             "the screen pixel at " + PointText(at));
   if (frame.failed) throw EScreenError(where + ": the compositor could not copy it");
-  return CopiedPixel(frame, *buffer_, place, region, at);
+  bytesCopied_ += static_cast<std::uint64_t>(frame.stride) * frame.height;
+  return CopiedPixel(frame, *buffer_, place, region, at, turn);
+}
+
+TRegionTurn TScreenCopy::TurnOn(const TOutput& output) {
+  if (!TurnMatters(output.place)) return TRegionTurn::ByInverse;
+  const auto now = std::chrono::steady_clock::now();
+  auto found = turns_.find(output.name);
+  const bool same = found != turns_.end() &&
+                    found->second.place.transform == output.place.transform &&
+                    found->second.place.width == output.place.width &&
+                    found->second.place.height == output.place.height &&
+                    found->second.place.modeWidth == output.place.modeWidth &&
+                    found->second.place.modeHeight == output.place.modeHeight;
+  if (same &&
+      (found->second.turn != TRegionTurn::Unknown || now - found->second.tried < kLearnAgain))
+    return found->second.turn;
+  const TRegionTurn turn = LearnTurn(output);
+  turns_[output.name] = {output.place, turn, now};
+  return turn;
+}
+
+// The whole output, then the probe; what cannot be copied leaves the way unknown, and the read
+// that follows says what failed.
+TRegionTurn TScreenCopy::LearnTurn(const TOutput& output) {
+  try {
+    const TCopiedPicture whole = CopyNow(output, {{0, 0}, 0, 0, true});
+    const std::optional<TCopyRegion> probe = ProbeRegion(output.place, whole);
+    if (!probe) return TRegionTurn::Unknown;
+    return TurnOfCopy(output.place, whole, *probe, CopyNow(output, *probe));
+  } catch (const EScreenError&) {
+    return TRegionTurn::Unknown;
+  }
+}
+
+TCopiedPicture TScreenCopy::CopyNow(const TOutput& output, const TCopyRegion& region) {
+  TFrame frame;
+  const TProxy<zwlr_screencopy_frame_v1> proxy = AskCopy(connection_, output, region, frame);
+  const std::string where = "Cannot copy the screen";
+  connection_.DispatchUntil([&frame] { return frame.described; }, kCopyTimeout,
+                            "the size of a screen copy");
+  const int bytes = PixelBytesOf(frame, where);
+  TShmBuffer buffer(connection_.Shm(), frame.layout->shm, frame.width, frame.height, frame.stride);
+  zwlr_screencopy_frame_v1_copy(proxy.get(), buffer.Buffer());
+  connection_.DispatchUntil([&frame] { return frame.ready || frame.failed; }, kCopyTimeout,
+                            "a screen copy");
+  if (frame.failed) throw EScreenError(where + ": the compositor could not copy it");
+  bytesCopied_ += static_cast<std::uint64_t>(frame.stride) * frame.height;
+  TCopiedPicture picture;
+  picture.width = frame.width;
+  picture.height = frame.height;
+  picture.yInverted = (frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+  picture.pixels.reserve(static_cast<std::size_t>(frame.width) * frame.height);
+  for (std::int32_t y = 0; y < frame.height; ++y)
+    for (std::int32_t x = 0; x < frame.width; ++x)
+      picture.pixels.push_back(DecodePixel(
+          *frame.layout, buffer.Bytes() + static_cast<std::ptrdiff_t>(y) * frame.stride +
+                             static_cast<std::ptrdiff_t>(x) * bytes));
+  return picture;
 }

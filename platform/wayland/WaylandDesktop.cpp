@@ -95,6 +95,8 @@ class TWaylandDesktop : public TDesktop {
   // cannot know; it answers "none", and a tick may click while the user drags.
   bool MouseButtonHeld() override { return false; }
 
+  std::uint64_t BytesCopied() const { return copy_.BytesCopied(); }
+
  private:
   // Made at the first click: a virtual pointer is a device of the seat for as long as it lives.
   TVirtualPointer& Pointer() {
@@ -119,4 +121,9 @@ std::unique_ptr<TDesktop> CreateWaylandDesktop(bool onEventLoop) {
 
 std::vector<std::string> MissingWaylandProtocols() {
   return TConnection().MissingProtocols();
+}
+
+std::uint64_t WaylandBytesCopied(TDesktop& desktop) {
+  const auto* wayland = dynamic_cast<const TWaylandDesktop*>(&desktop);
+  return wayland != nullptr ? wayland->BytesCopied() : 0;
 }

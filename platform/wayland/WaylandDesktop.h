@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,3 +17,7 @@ std::unique_ptr<TDesktop> CreateWaylandDesktop(bool onEventLoop = false);
 // The protocols the desktop needs that the compositor of WAYLAND_DISPLAY lacks; empty when it
 // has them all. Throws EScreenError when there is no compositor to ask.
 std::vector<std::string> MissingWaylandProtocols();
+
+// The bytes of screen copies `desktop` (made by CreateWaylandDesktop) has received so far, for
+// the benchmarks and tests; 0 for any other desktop.
+std::uint64_t WaylandBytesCopied(TDesktop& desktop);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -333,6 +334,117 @@ std::vector<TCase> WholeScaleCases() {
 }
 INSTANTIATE_TEST_SUITE_P(Outputs, WholeScaleOutputPlaces, testing::ValuesIn(WholeScaleCases()),
                          Name);
+
+// Compositors that lay a region asked for on a quarter-turned output each their own way: by the
+// inverse of the output's transform (as the protocol means), by the transform itself (sway 1.7:
+// the region mirrored through the centre), or not at all (the region read as a place in the
+// buffer). Each copies out of a buffer whose every pixel has a colour of its own, upside down or
+// not. The probe finds each one's way from a copy of the whole output and one of the probe
+// region; then every point is read from a copy of one logical pixel (or of the whole output,
+// where the compositor that does not turn has no region that reaches it), and the colour read
+// is the one the buffer shows there.
+struct TWayRow {
+  TTransform transform;
+  std::int32_t scale;
+  TRegionTurn way;
+  bool yInverted;
+};
+class RegionTurns : public testing::TestWithParam<TWayRow> {
+ protected:
+  static constexpr std::int32_t kModeWidth = 60;
+  static constexpr std::int32_t kModeHeight = 36;
+  // A 60 x 36 buffer at 100,-50, turned a quarter, at the row's scale.
+  TOutputPlace Output() const {
+    TOutputPlace output;
+    output.position = {100, -50};
+    output.width = kModeHeight / GetParam().scale;
+    output.height = kModeWidth / GetParam().scale;
+    output.transform = GetParam().transform;
+    output.modeWidth = kModeWidth;
+    output.modeHeight = kModeHeight;
+    return output;
+  }
+  static TColorRef Shown(TPoint buffer) {
+    return static_cast<TColorRef>(buffer.Y * kModeWidth + buffer.X + 1);
+  }
+  // The buffer's pixels from `first`, `width` x `height` of them, as the compositor lays a copy.
+  TCopiedPicture Cut(TPoint first, std::int32_t width, std::int32_t height) const {
+    TCopiedPicture picture{width, height, GetParam().yInverted, {}};
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y)
+      for (std::int32_t x = 0; x < width; ++x) {
+        const std::int32_t row = GetParam().yInverted ? height - 1 - y : y;
+        picture.pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width)) +
+                       static_cast<std::size_t>(x)] = Shown({first.X + x, first.Y + y});
+      }
+    return picture;
+  }
+  // The row's compositor's copy of `region`.
+  TCopiedPicture Copy(const TOutputPlace& output, const TCopyRegion& region) const {
+    const std::int32_t s = GetParam().scale;
+    if (region.whole) return Cut({0, 0}, kModeWidth, kModeHeight);
+    if (GetParam().way == TRegionTurn::NotAtAll) {
+      const TPoint first{region.at.X * s, region.at.Y * s};
+      return Cut(first, std::min(region.width * s, kModeWidth - first.X),
+                 std::min(region.height * s, kModeHeight - first.Y));
+    }
+    const TCopy copy = CopyShowing(output, s, region.at, {region.width, region.height},
+                                   GetParam().way == TRegionTurn::ByTransform);
+    return Cut(copy.first, copy.width, copy.height);
+  }
+};
+TEST_P(RegionTurns, AreFoundByTheProbeAndThenEachPointIsReadFromItsPixelAlone) {
+  const TOutputPlace output = Output();
+  const std::int32_t s = GetParam().scale;
+  ASSERT_TRUE(TurnMatters(output));
+  const TCopiedPicture whole = Copy(output, {{0, 0}, 0, 0, true});
+  const std::optional<TCopyRegion> probe = ProbeRegion(output, whole);
+  ASSERT_TRUE(probe.has_value()) << "no place to probe";
+  EXPECT_EQ(TurnOfCopy(output, whole, *probe, Copy(output, *probe)), GetParam().way);
+
+  const TPoint p = output.position;
+  const std::int32_t w = output.width;
+  const std::int32_t h = output.height;
+  for (const TPoint at : {p, TPoint{p.X + w - 1, p.Y}, TPoint{p.X, p.Y + h - 1},
+                          TPoint{p.X + w - 1, p.Y + h - 1}, TPoint{p.X + w / 2, p.Y + h / 2},
+                          TPoint{p.X + 3, p.Y + 1}, TPoint{p.X + w - 4, p.Y + h - 2}}) {
+    SCOPED_TRACE("point " + std::to_string(at.X) + "," + std::to_string(at.Y));
+    const TCopyRegion region = CopyRegionOf(output, at, GetParam().way);
+    EXPECT_TRUE(region.whole || (region.width == 1 && region.height == 1))
+        << "a region of " << region.width << " x " << region.height;
+    const TCopiedPicture copy = Copy(output, region);
+    const TPoint in = PixelInCopy(output, region, at, GetParam().yInverted, copy.width, copy.height,
+                                  GetParam().way);
+    const TPoint shown{(at.X - p.X) * s, (at.Y - p.Y) * s};
+    const TPoint expected = ByTable(RowOf(output.transform), shown, w * s, h * s);
+    EXPECT_EQ(copy.pixels[(static_cast<std::size_t>(in.Y) * static_cast<std::size_t>(copy.width)) +
+                          static_cast<std::size_t>(in.X)],
+              Shown(expected))
+        << "the pixel read is not buffer pixel " << expected.X << "," << expected.Y;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, RegionTurns,
+    testing::Values(TWayRow{TTransform::Turn90, 1, TRegionTurn::ByInverse, false},
+                    TWayRow{TTransform::Turn90, 1, TRegionTurn::ByTransform, false},
+                    TWayRow{TTransform::Turn90, 1, TRegionTurn::NotAtAll, false},
+                    TWayRow{TTransform::Turn270, 2, TRegionTurn::ByInverse, true},
+                    TWayRow{TTransform::Turn270, 2, TRegionTurn::ByTransform, true},
+                    TWayRow{TTransform::Turn270, 2, TRegionTurn::NotAtAll, true},
+                    TWayRow{TTransform::Turn270, 1, TRegionTurn::ByTransform, false},
+                    TWayRow{TTransform::Turn90, 2, TRegionTurn::ByTransform, true}));
+
+// A screen of one colour tells nothing: no place to probe, and the way stays unknown.
+TEST(RegionTurnsOnAPlainScreen, GiveNoPlaceToProbe) {
+  TOutputPlace output;
+  output.width = 36;
+  output.height = 60;
+  output.transform = TTransform::Turn90;
+  output.modeWidth = 60;
+  output.modeHeight = 36;
+  const TCopiedPicture plain{60, 36, false, std::vector<TColorRef>(std::size_t{60} * 36, 0x336699)};
+  EXPECT_FALSE(ProbeRegion(output, plain).has_value());
+}
 
 // A quarter-turned output is copied by a region that is its own mirror image; others by the
 // logical pixel alone. At a fractional scale the region also takes the logical pixels on every

@@ -1,8 +1,10 @@
 // The Wayland platform's own reading of the screen, for the tests to hold against the
 // compositor's picture:
 //   wayland_probe X,Y...    prints "X Y rrggbb" for each point of the layout, one a line;
-//                           for the word "pointer", the pointer's position "X Y" instead
+//                           for the word "pointer", the pointer's position "X Y" instead;
+//                           on standard error "X Y copied N bytes" for each point read
 // Exits 1 (with the reason) when a point cannot be read.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -24,9 +26,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not a point: %s\n", argv[i]);
         return 2;
       }
+      const std::uint64_t before = WaylandBytesCopied(*desktop);
       const TColorRef color = screen->CopyPixel(at);
       std::printf("%d %d %02x%02x%02x\n", at.X, at.Y, color & 0xff, (color >> 8) & 0xff,
                   (color >> 16) & 0xff);
+      std::fprintf(stderr, "%d %d copied %llu bytes\n", at.X, at.Y,
+                   static_cast<unsigned long long>(WaylandBytesCopied(*desktop) - before));
     }
   } catch (const EScreenError& error) {
     std::fprintf(stderr, "%s\n", error.what());

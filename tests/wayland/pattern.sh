@@ -69,6 +69,21 @@ echo "the platform reads each point as grim's shot shows it"
 python3 "$here/pattern-check.py" points "$session" <"$session/probe" ||
   fail "the platform read other colours than grim's shots"
 
+echo "on the outputs turned a quarter, once the way sway lays a region there is learned (at the"
+echo "first read), each read copies the logical pixel alone"
+# Reads of more than this many bytes copied more than one logical pixel (2 x 2 device pixels at
+# scale 2, with room for a wider row).
+small=256
+large=$(awk -v small=$small '
+  NR == FNR {name[FNR] = $1; x[FNR] = $2; y[FNR] = $3; w[FNR] = $4; h[FNR] = $5; n = FNR; next}
+  $3 == "copied" {
+    for (i = 1; i <= n; i++)
+      if ($1 >= x[i] && $1 < x[i] + w[i] && $2 >= y[i] && $2 < y[i] + h[i]) break
+    if ((name[i] == "HEADLESS-1" || name[i] == "HEADLESS-2") && seen[name[i]]++ && $4 > small)
+      print name[i] " at " $1 "," $2 ": " $4 " bytes"
+  }' "$session/placed" "$session/probe.log")
+[ -z "$large" ] || fail "reads on the turned outputs copied more than one pixel: $(echo "$large" | tr '\n' ';')"
+
 echo "a watch on the output left of and above 0,0 clicks wev where it was captured"
 start_pointer
 swaymsg focus output HEADLESS-2 >/dev/null
