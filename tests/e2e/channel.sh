@@ -10,7 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 program=$1
-holder=$here/socket-holder.py
+# The holder also runs as nobody, who may not read the clone (one in /root): a copy it can read.
+holder=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-holder.XXXXXX")/socket-holder.py
+cp "$here/socket-holder.py" "$holder"
+chmod -R a+rX "$(dirname "$holder")"
+remove_holder() { rm -rf "$(dirname "$holder")"; }
+add_cleanup remove_holder
 nobody=$(id -u nobody)
 title='Kolorwart ver. 0.9b'
 display=${DISPLAY#:}
