@@ -236,9 +236,16 @@ echo "a click on the capture button picks: the next click takes the target's bla
 echo "and the target logs no click"
 count=$(target_presses)
 read -r mx my < <(window_origin "$main")
-xdotool mousemove $((mx + 76)) $((my + menu + 52)) click 1
-# The hooks are set while the button's click is handled; nothing on the screen shows when.
-sleep 2
+# The hooks are set while the button's click is handled, and then the button says "Kliknij
+# punkt...": the test waits until the middle of the button, inside its focus frame, shows another
+# picture and keeps it for a fifth of a second (the pushed look lasts only while the button is
+# down).
+button_middle() { screen_md5 $((mx + 6)) $((my + menu + 46)) 141 13; }
+xdotool mousemove $((mx + 76)) $((my + menu + 52))
+idle_button=$(button_middle)
+xdotool click 1
+says_pick() { [ "$(button_middle)" != "$idle_button" ] && stays_put 0.2 button_middle; }
+wait_until 10 says_pick || fail "the capture button looked the same 10 s after the click on it"
 xdotool mousemove "$tx" "$ty" click 1
 wait_for_pixel "$dump" 000000 10 || fail "d:\\myfile.bmp holds '$(bmp_pixel "$dump")' after the pick"
 stays_put 1 target_presses || fail "the target logged a click after the pick"
