@@ -25,7 +25,8 @@ class TPortalDesktop : public TDesktop {
   // nothing and asks for the capture again. When the portal restored a kept approval and showed
   // nothing, the pointer stayed where it was, and the capture takes it, once the stream says
   // where it is (mutter 48 says so only when the pointer moves: then the capture takes nothing
-  // and asks the user to move onto the point).
+  // and asks the user to move onto the point). A restored approval of another monitor than the
+  // pointer's is forgotten, and the desktop asks the user again.
   TPoint CursorPos() override {
     const std::string what = "Cannot read the cursor position";
     const bool opening = !session_;
@@ -77,7 +78,7 @@ class TPortalDesktop : public TDesktop {
   TColorRef PixelAt(TPoint at) {
     const std::string what = CannotReadPixelText(at);
     Ready(what);
-    std::optional<TPoint> pixel = FramePixelOf(Area(), at);
+    const std::optional<TPoint> pixel = FramePixelOf(Area(), at);
     if (!pixel && session_->Restored())
       AskAgain(what,
                "the screen sharing approved at an earlier start does not share the monitor of " +
