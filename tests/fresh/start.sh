@@ -33,12 +33,15 @@ fail() {
 # its root folder) is asked to end, then killed, by PID; then the mounts go, last first.
 teardown() {
   local round pid i
-  [ -z "$start_pid" ] || kill "$start_pid" 2>/dev/null || true
-  for round in TERM KILL; do
-    for pid in $(processes_in_root); do kill -s "$round" "$pid" 2>/dev/null || true; done
-    [ -z "$(processes_in_root)" ] && break
-    sleep 1
-  done
+  {
+    [ -z "$start_pid" ] || kill "$start_pid" 2>/dev/null || true
+    for round in TERM KILL; do
+      for pid in $(processes_in_root); do kill -s "$round" "$pid" 2>/dev/null || true; done
+      [ -z "$(processes_in_root)" ] && break
+      sleep 1
+    done
+    [ -z "$start_pid" ] || wait "$start_pid" 2>/dev/null || true
+  } 2>/dev/null
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
   done
