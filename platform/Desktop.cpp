@@ -18,6 +18,9 @@ std::unique_ptr<TDesktop::TPendingRead> TDesktop::ReadPixel(TPoint at, TPixelDon
   return nullptr;
 }
 
+// `done` by value as in every override, which keeps it; this default only refuses, so the check's
+// const reference would be right here alone and would not fit the virtual's signature.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void TDesktop::StartPick(std::chrono::milliseconds /*timeout*/, TPickDone /*done*/) {
   throw EScreenError(
       "Cannot pick a point by clicking on this desktop: rest the mouse on the point and press "

@@ -49,11 +49,11 @@ TEST_F(PickTest, EnterAndSpaceStillCaptureAtOnceWithoutAPick) {
 // captures it (point, colour, label, swatch, dump), and a pick given up leaves the last capture.
 TEST_F(PickTest, APickEndsWithTheClickedPointCapturedOrNothingChanged) {
   struct TEnding {
-    const char* name;
+    const char* name = nullptr;
     std::optional<TPoint> picked;
     TPoint watched;
-    TColorRef color;
-    const char* label;
+    TColorRef color = 0;
+    const char* label = nullptr;
   };
   for (const TEnding& c :
        {TEnding{

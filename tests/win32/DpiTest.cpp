@@ -352,7 +352,7 @@ class TCheckerboard {
     if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    std::vector<std::uint32_t> pixels(kSide * kSide);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = At(x, y) == 0 ? 0 : 0xFFFFFF;
     BITMAPINFO info{};

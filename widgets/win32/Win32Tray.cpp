@@ -26,7 +26,8 @@ TImage Resized(const TImage& image, int side) {
   resized.Pixels.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
-      resized.Pixels[static_cast<std::size_t>(y * side + x)] =
+      resized.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                     static_cast<std::size_t>(x)] =
           image.At(x * image.Width / side, y * image.Height / side);
   return resized;
 }
@@ -54,8 +55,8 @@ TIconHandle MakeIcon(const TImage& image) {
   for (int y = 0; y < image.Height; ++y)
     for (int x = 0; x < image.Width; ++x)
       if ((image.At(x, y) >> 24) == 0)
-        maskBits[static_cast<std::size_t>(y * maskRow + x / 8)] |=
-            static_cast<BYTE>(0x80 >> (x % 8));
+        maskBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(maskRow) +
+                 static_cast<std::size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
   const TBitmapHandle mask(CreateBitmap(image.Width, image.Height, 1, 1, maskBits.data()));
   if (!mask) ThrowLastError("Cannot draw the tray icon");
   ICONINFO icon{TRUE, 0, 0, mask.get(), colour.get()};
