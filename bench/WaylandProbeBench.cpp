@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -126,8 +127,13 @@ class TBareScreenCopy {
   std::size_t size_ = 0;
 };
 
+// With the bytes each check copied from the compositor, on average.
 void Probe_Program(benchmark::State& state) {
+  benchmark::DoNotOptimize(ProbeScreenPixel(target));  // the first check on an output learns it
+  const std::uint64_t before = WaylandBytesCopied(Desktop());
   for (auto _ : state) benchmark::DoNotOptimize(ProbeScreenPixel(target));
+  state.counters["bytes_per_check"] = static_cast<double>(WaylandBytesCopied(Desktop()) - before) /
+                                      static_cast<double>(state.iterations());
 }
 BENCHMARK(Probe_Program)->Unit(benchmark::kMillisecond);
 

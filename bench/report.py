@@ -2,6 +2,7 @@
 import json
 import os
 import platform
+import re
 import sys
 
 
@@ -84,6 +85,45 @@ def main(folder):
         cpu = float(f.read())
     rows.append(("CPU while watching (1 s period, tray animating)", f"{cpu:.2f} % of a core", "",
                  None, "< 0.5 %"))
+
+    turned = os.path.join(folder, "wayland-turned.json")
+    if os.path.exists(turned):
+        with open(turned) as f:
+            plain, portrait = [json.loads(line) for line in f if line.strip()]
+
+        def check(report):
+            for b in report["benchmarks"]:
+                if b.get("aggregate_name") == "median":
+                    return median_ns(report, b["run_name"]), b.get("bytes_per_check", 0)
+            raise KeyError("Probe_Program")
+
+        (plain_ns, plain_bytes), (portrait_ns, portrait_bytes) = check(plain), check(portrait)
+        rows.append(("check on a portrait output (turned 90) near a corner, Wayland",
+                     f"{us(portrait_ns)}, {portrait_bytes:.0f} bytes copied",
+                     f"unturned output {us(plain_ns)}, {plain_bytes:.0f} bytes",
+                     portrait_ns / plain_ns, "≤ 2"))
+    # The tray host and the whole desktop, each with the program and without it, side by side.
+    tray = os.path.join(folder, "tray.txt")
+    if os.path.exists(tray):
+        with open(tray) as f:
+            m = re.search(r"with ([\d.]+) % without ([\d.]+) %.*per frame: ([\d.]+) signals, ([\d.]+) reads",
+                          f.read())
+        if m:
+            rows.append(("tray host's extra CPU (swaybar, headless sway, icon animating)",
+                         f"{float(m[1]) - float(m[2]):.2f} % of a core",
+                         f"swaybar with {m[1]} %, without {m[2]} %; per frame {m[3]} signals, {m[4]} reads",
+                         None, "≤ 1 %"))
+    desktop = os.path.join(folder, "desktop-x11.txt")
+    if os.path.exists(desktop):
+        with open(desktop) as f:
+            text = f.read()
+        extra = re.search(r"desktop extra: ([\d.]+) %; with the program: ([\d.]+) %", text)
+        parts = "; ".join(line.strip() for line in text.splitlines()
+                          if re.match(r"(xvfb|openbox|tint2):", line))
+        if extra:
+            rows.append(("whole X11 desktop's extra CPU while watching at 1 s (Xvfb, openbox, tint2)",
+                         f"{extra[1]} % of a core", parts, None, "≤ 1.5 %"))
+            rows.append(("the same with the program's own", f"{extra[2]} % of a core", "", None, ""))
 
     print(f"Machine: {platform.node()}, {os.cpu_count()} cores, {platform.machine()}, "
           f"Linux {platform.release()}; Xvfb, openbox, tint2")

@@ -26,6 +26,8 @@ scripts/xsession.sh run -- "$bench/pick_bench" 20 400 300 >"$out/pick-x11.json"
 echo "probe on Wayland (headless sway), the stalls while watching, and the pick ..." >&2
 bench/wayland.sh "$bench/wayland_probe_bench" "$bench/stall_bench" "$cpu_seconds" \
   "$out/stall-wayland.json" "$bench/pick_bench" "$out/pick-wayland.json" >"$out/wayland.json"
+echo "a check near the corner of a portrait output on Wayland, and on an unturned one ..." >&2
+bench/wayland-turned.sh "$bench/wayland_probe_bench" >"$out/wayland-turned.json"
 echo "timer ..." >&2
 scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
 echo "start-up and memory ..." >&2
@@ -34,6 +36,11 @@ scripts/xsession.sh run -- bash -c "
   $bench/startup_bench 9 'Bare window ver. 0.9b' $bench/bare_qt_window" >"$out/startup.txt"
 echo "CPU while watching for $cpu_seconds s ..." >&2
 scripts/xsession.sh run -- bench/cpu.sh build/linux/kolorwart "$cpu_seconds" >"$out/cpu.txt"
+
+echo "the tray host (swaybar) with the icon animating and without, $cpu_seconds s each ..." >&2
+bench/tray.sh build/linux/kolorwart "$cpu_seconds" >"$out/tray.txt"
+echo "the whole X11 desktop while watching and without the program, $cpu_seconds s each ..." >&2
+bench/desktop-x11.sh build/linux/kolorwart "$cpu_seconds" >"$out/desktop-x11.txt"
 
 python3 bench/report.py "$out"
 # The Windows executable as handed out (stripped, static): a row of the same table.

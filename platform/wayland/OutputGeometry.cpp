@@ -246,11 +246,11 @@ TColorRef TCopiedPicture::At(TPoint at) const {
 }
 
 // Three logical pixels in a row: no way turns that onto itself, and the ways that turn it lay
-// it upright in the buffer where the one that does not lays it flat. Looked for on a grid over
-// the output, the first place where the three copies differ.
+// it upright in the buffer where the one that does not lays it flat. Looked for on a fine grid
+// over the output, the first place where the three copies differ.
 std::optional<TCopyRegion> ProbeRegion(const TOutputPlace& output, const TCopiedPicture& whole) {
   constexpr std::int32_t kLength = 3;
-  constexpr std::int32_t kSteps = 8;
+  constexpr std::int32_t kSteps = 64;  // a window anywhere on a plain background is met
   if (!TurnMatters(output) || output.width < kLength || output.height < 1) return std::nullopt;
   for (std::int32_t gy = 0; gy <= kSteps; ++gy)
     for (std::int32_t gx = 0; gx <= kSteps; ++gx) {

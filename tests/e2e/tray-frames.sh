@@ -67,8 +67,9 @@ sent=$(grep '^signal' "$monitor" | grep -v 'member=NameAcquired\|member=NameLost
 [[ $sent =~ ^NewIcon=[0-9]+\ $ ]] || fail "in 3 s the item sent: ${sent:-nothing}"
 spacing=$(grep 'member=NewIcon' "$monitor" | sed 's/.*time=\([0-9.]*\) .*/\1/' |
   awk 'NR == 1 {first = $1} {last = $1; n++} END {if (n > 1) printf "%d", 1000 * (last - first) / (n - 1)}')
-[ "${spacing:-0}" -ge 180 ] && [ "$spacing" -le 220 ] ||
+if [ "${spacing:-0}" -lt 180 ] || [ "$spacing" -gt 220 ]; then
   fail "NewIcon came every ${spacing:-?} ms on average ($sent), not every 200 ms"
+fi
 changed() { [ "$(asks pixmaps | grep '^16x16:')" != "$first" ]; }
 wait_until 1 changed || fail "IconPixmap stayed $first for a second"
 echo PASS
