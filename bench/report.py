@@ -106,13 +106,22 @@ def main(folder):
     tray = os.path.join(folder, "tray.txt")
     if os.path.exists(tray):
         with open(tray) as f:
-            m = re.search(r"with ([\d.]+) % without ([\d.]+) %.*per frame: ([\d.]+) signals, ([\d.]+) reads",
-                          f.read())
+            text = f.read()
+        m = re.search(r"with ([\d.]+) % without ([\d.]+) %.*per frame: ([\d.]+) signals, ([\d.]+) reads",
+                      text)
         if m:
-            rows.append(("tray host's extra CPU (swaybar, headless sway, icon animating)",
+            rows.append(("tray host's extra CPU (swaybar, headless sway, watching at 1 s)",
                          f"{float(m[1]) - float(m[2]):.2f} % of a core",
                          f"swaybar with {m[1]} %, without {m[2]} %; per frame {m[3]} signals, {m[4]} reads",
                          None, "≤ 1 %"))
+        sway = re.search(r"compositor: with ([\d.]+) % without ([\d.]+) %", text)
+        own = re.search(r"kolorwart: ([\d.]+) %", text)
+        if m and sway and own:
+            extra = float(m[1]) - float(m[2]) + float(sway[1]) - float(sway[2])
+            rows.append(("whole wlroots desktop's extra CPU while watching at 1 s (sway, swaybar)",
+                         f"{extra:.2f} % of a core",
+                         f"sway with {sway[1]} %, without {sway[2]} %; the program {own[1]} %",
+                         None, "≤ 1.5 %"))
     desktop = os.path.join(folder, "desktop-x11.txt")
     if os.path.exists(desktop):
         with open(desktop) as f:
