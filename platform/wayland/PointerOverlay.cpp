@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <linux/input-event-codes.h>
@@ -175,8 +176,9 @@ struct TPointerOverlay::TPick {
   }
 };
 
-TPointerOverlay::TPointerOverlay(TConnection& connection, TScreenCopy& copy)
-    : connection_(connection), copy_(copy) {}
+TPointerOverlay::TPointerOverlay(TConnection& connection, TScreenCopy& copy,
+                                 std::function<void()> stir)
+    : connection_(connection), copy_(copy), stir_(std::move(stir)) {}
 
 TPointerOverlay::~TPointerOverlay() = default;
 
@@ -231,6 +233,7 @@ void TPointerOverlay::StartPick(std::chrono::milliseconds timeout, TPickDone don
   connection_.OnKey = [this](std::uint32_t key, bool pressed) {
     if (key == KEY_ESC && pressed) EndPick(std::nullopt);
   };
+  if (stir_) stir_();  // after the overlays and the callbacks: the enter may come at once
   connection_.Flush();
   p.events = WatchReadable(wl_display_get_fd(connection_.Display()), [this] {
     if (!copy_.Service()) EndPick(std::nullopt);  // the compositor is gone: nothing to pick on
@@ -291,6 +294,7 @@ TPointerSpot TPointerOverlay::Locate() {
         serial = enterSerial;
       }
   };
+  if (stir_) stir_();
   try {
     connection_.DispatchUntil([&found] { return found.has_value(); }, kEnterTimeout,
                               "the pointer's position");

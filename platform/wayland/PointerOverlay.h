@@ -20,9 +20,12 @@ struct TPointerSpot {
 // While the pointer is over the overlay its image is hidden and the pixel under it is read:
 // a compositor that draws the pointer into the screen (no hardware cursor) would otherwise give
 // the pointer's own colour.
+// Some compositors (sway 1.10) tell a surface shown under a resting pointer nothing until the
+// pointer moves: once the overlays are up, `stir` moves the pointer by nothing (see
+// TVirtualPointer::Stir), so that the enter comes while the user's mouse rests.
 class TPointerOverlay {
  public:
-  TPointerOverlay(TConnection& connection, TScreenCopy& copy);
+  TPointerOverlay(TConnection& connection, TScreenCopy& copy, std::function<void()> stir);
   ~TPointerOverlay();
   TPointerOverlay(const TPointerOverlay&) = delete;
   TPointerOverlay& operator=(const TPointerOverlay&) = delete;
@@ -47,5 +50,6 @@ class TPointerOverlay {
 
   TConnection& connection_;
   TScreenCopy& copy_;
+  std::function<void()> stir_;
   std::unique_ptr<TPick> pick_;
 };

@@ -42,3 +42,9 @@ void TVirtualPointer::LeftButton(bool pressed) {
   zwlr_virtual_pointer_v1_frame(pointer_.get());
   connection_.Flush();
 }
+
+void TVirtualPointer::Stir() {
+  zwlr_virtual_pointer_v1_motion(pointer_.get(), Now(), wl_fixed_from_int(0), wl_fixed_from_int(0));
+  zwlr_virtual_pointer_v1_frame(pointer_.get());
+  connection_.Flush();
+}

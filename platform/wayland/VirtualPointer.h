@@ -12,6 +12,10 @@ class TVirtualPointer {
   void MoveTo(TPoint at);
   // Presses or releases the left button where the pointer is.
   void LeftButton(bool pressed);
+  // Moves by nothing: the pointer stays where it is, and the compositor looks again at what is
+  // under it. A surface shown under a resting pointer gets the pointer's enter only then on some
+  // compositors (sway 1.10), which look only when the pointer moves.
+  void Stir();
 
  private:
   TConnection& connection_;

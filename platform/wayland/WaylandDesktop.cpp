@@ -98,7 +98,8 @@ class TWaylandDesktop : public TDesktop {
   std::uint64_t BytesCopied() const { return copy_.BytesCopied(); }
 
  private:
-  // Made at the first click: a virtual pointer is a device of the seat for as long as it lives.
+  // Made at the first capture or click: a virtual pointer is a device of the seat for as long as
+  // it lives.
   TVirtualPointer& Pointer() {
     if (!pointer_) pointer_ = std::make_unique<TVirtualPointer>(connection_);
     return *pointer_;
@@ -107,7 +108,7 @@ class TWaylandDesktop : public TDesktop {
   bool onEventLoop_;  // whether the program runs an event loop to handle the connection on
   TConnection connection_;
   TScreenCopy copy_{connection_};
-  TPointerOverlay overlay_{connection_, copy_};
+  TPointerOverlay overlay_{connection_, copy_, [this] { Pointer().Stir(); }};
   std::optional<TCaptured> captured_;
   std::unique_ptr<TVirtualPointer> pointer_;
   std::unique_ptr<TLoopWatch> watch_;  // last: it calls into what is above
