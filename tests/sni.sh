@@ -33,11 +33,12 @@ start_host
 rm -rf "$sni_home"
 item_registered() { watcher_says RegisteredStatusNotifierItems | grep -q 'string "'; }
 
-# item WHAT [LABEL]: asks the program's item what a host asks. tooltip: its title; activate: the
-# host's activation; contextmenu X Y: a host's asking for the menu at X, Y; lines: the menu's
-# lines, "LABEL on|off" each; click: chooses the line LABEL.
-item() {
-  /usr/bin/python3 - "$@" <<'PY'
+# item_py [ARG...]: runs the Python program on its input with ARG... as sys.argv[1:], after
+# setting bus, service and path (where the first item the watcher holds is), item (that object)
+# and props (its properties).
+item_py() {
+  {
+    cat <<'PY'
 import sys, dbus
 bus = dbus.SessionBus()
 watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
@@ -47,6 +48,16 @@ service, path = (name.split("/", 1)[0], "/" + name.split("/", 1)[1]) if "/" in n
     else (name, "/StatusNotifierItem")
 item = bus.get_object(service, path)
 props = dbus.Interface(item, "org.freedesktop.DBus.Properties")
+PY
+    cat
+  } | /usr/bin/python3 - "$@"
+}
+
+# item WHAT [LABEL]: asks the program's item what a host asks. tooltip: its title; activate: the
+# host's activation; contextmenu X Y: a host's asking for the menu at X, Y; lines: the menu's
+# lines, "LABEL on|off" each; click: chooses the line LABEL.
+item() {
+  item_py "$@" <<'PY'
 what = sys.argv[1]
 if what == "tooltip":
     print(props.Get("org.kde.StatusNotifierItem", "ToolTip")[2])

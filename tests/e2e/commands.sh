@@ -22,10 +22,7 @@ echo "--stop with no Kolorwart running ends with 1 and says so in one line"
 command 1 --stop
 [ "$(wc -l <"$HOME/stderr")" = 1 ] || fail "--stop said: $(cat "$HOME/stderr")"
 
-start_xev
-px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
-start "$program"
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+start_on_xev "$program"
 xdotool windowactivate --sync "$main" key Tab Tab ctrl+a type 1
 
 echo "--start before a capture is refused with the reason, and no box opens"

@@ -8,10 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-start_xev
-px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
-start "$program"
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+start_on_xev "$program"
 xdotool windowactivate --sync "$main" key Tab Tab ctrl+a type 1
 xdotool mousemove "$px" "$py" click 3  # xev takes the focus; a right click is no left click
 "$program" --capture || fail "--capture failed"

@@ -9,11 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 program=$1
-start_xev
-px=$((cx + 200)) py=$((cy + 150))
-
-start "$program"
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+start_on_xev "$program"
 read -r mx my < <(window_origin "$main")
 read -r _ height < <(window_size "$main")
 # Start and Stop are one button, 152,40 97 x 25 in the client area, under the menu bar.

@@ -14,9 +14,7 @@ program=$1
 . "$here/../sni.sh"
 
 start_xev
-start "$program"
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
-wait_until 5 item_registered || fail "the icon did not register with the watcher"
+start_with_icon "$program"
 hidden() { [ "$(map_state "$main")" = IsUnMapped ] && ! in_client_list "$main"; }
 shown() { [ "$(map_state "$main")" = IsViewable ] && in_client_list "$main"; }
 xdotool windowminimize "$main"

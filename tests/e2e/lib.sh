@@ -130,6 +130,25 @@ start_xev() {
   read -r cx cy < <(window_origin "$client")
 }
 
+# start_on_xev PROGRAM: start_xev, px, py a point on xev's white background, then PROGRAM
+# started and main the id of its main window.
+start_on_xev() {
+  start_xev
+  # shellcheck disable=SC2034 # px, py and main are for the test
+  px=$((cx + 200)) py=$((cy + 150))
+  start "$1"
+  main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+}
+
+# start_with_icon PROGRAM: starts PROGRAM under tests/sni.sh's host (sourced before), sets main
+# to its main window's id and waits for its icon to register with the watcher.
+start_with_icon() {
+  start "$1"
+  # shellcheck disable=SC2034 # for the test
+  main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+  wait_until 5 item_registered || fail "the icon did not register with the watcher"
+}
+
 # presses: how many button presses xev has reported.
 presses() { grep -c '^ButtonPress' "$events" || true; }
 

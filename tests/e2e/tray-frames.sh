@@ -12,23 +12,14 @@ program=$1
 
 # shellcheck source=tests/sni.sh
 . "$here/../sni.sh"
-start "$program"
-window_named 'Kolorwart ver. 0.9b' >/dev/null || fail "the main window did not open"
-wait_until 5 item_registered || fail "the icon did not register with the watcher"
+start_with_icon "$program"
 
 # asks WHAT: what a host reads of the program's item. names: "NAME=VALUE" of each property
 # GetAll gives whose name ends in IconName; read NAME: the property's value, or the error's
 # name; pixmaps: "WxH:HASH" of each picture of IconPixmap.
 asks() {
-  /usr/bin/python3 - "$@" <<'PY'
-import hashlib, sys, dbus
-bus = dbus.SessionBus()
-watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
-name = str(watcher.Get("org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
-                       dbus_interface="org.freedesktop.DBus.Properties")[0])
-service, path = (name.split("/", 1)[0], "/" + name.split("/", 1)[1]) if "/" in name \
-    else (name, "/StatusNotifierItem")
-props = dbus.Interface(bus.get_object(service, path), "org.freedesktop.DBus.Properties")
+  item_py "$@" <<'PY'
+import hashlib
 iface = "org.kde.StatusNotifierItem"
 if sys.argv[1] == "names":
     for key, value in sorted(props.GetAll(iface).items()):

@@ -11,10 +11,8 @@ program=$1
 # shellcheck source=tests/sni.sh
 . "$here/../sni.sh"
 
-start "$program"
+start_with_icon "$program"
 program_pid=$last_pid
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
-wait_until 5 item_registered || fail "the icon did not register with the watcher"
 hidden() { [ "$(map_state "$main")" = IsUnMapped ]; }
 xdotool windowminimize "$main"
 wait_until 5 hidden || fail "minimising did not hide the window into the icon"

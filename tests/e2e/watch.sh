@@ -8,11 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 program=$1
 
-start_xev
-px=$((cx + 200)) py=$((cy + 150))  # on xev's white background
-
-start "$program"
-main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
+start_on_xev "$program"
 
 echo "capture a point on xev, set 1 second, move the mouse away and press Start"
 xdotool mousemove "$px" "$py" key Return
