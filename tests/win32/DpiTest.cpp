@@ -17,6 +17,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,10 +43,12 @@ HWND FormWindow(const wchar_t* caption) {
   return FindWindowW(L"KolorwartForm", caption);
 }
 
-const TComponentDesc& Designed(const TFormDesc& form, const std::string& name) {
+// The name is a view: a literal passed for it makes no temporary string, which GCC 14 would take
+// for something the returned reference might point into.
+const TComponentDesc& Designed(const TFormDesc& form, std::string_view name) {
   for (const TComponentDesc& c : form.Components)
     if (c.Name == name) return c;
-  throw std::logic_error("no component " + name);
+  throw std::logic_error("no component " + std::string(name));
 }
 
 RECT PlaceIn(HWND parent, HWND child) {
