@@ -6,6 +6,8 @@
 # Usage: bench/desktop-x11.sh PATH/TO/kolorwart [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 seconds=${2:-30}
 session=$(mktemp -d "${TMPDIR:-/tmp}/kolorwart-desktop.XXXXXX")
@@ -42,13 +44,7 @@ measure() {
 
 "$program" &
 program_pid=$!
-main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kolorwart ver. 0.9b$' | head -1)
-# Watch a point of the bare desktop: it keeps its colour, so every tick also clicks.
-xdotool mousemove 1100 800
-xdotool windowactivate --sync "$main" key Return
-xdotool key Tab Tab ctrl+a type 1
-xdotool key Tab Tab Return
-sleep 2
+watch_bare_desktop
 mapfile -t with < <(measure)
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
