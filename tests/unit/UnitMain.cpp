@@ -4,7 +4,8 @@
 
 #include "widgets/Forms.h"
 
-// The program's logic runs on a real Qt, drawn offscreen; the screen is scripted per test.
+// The program's logic runs on a real Qt, drawn offscreen; the unit tests script the screen per
+// test, the plain Xlib tests (tests/x11/PlainXlibTest.cpp) read a real X server's.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

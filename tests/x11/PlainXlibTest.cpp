@@ -313,13 +313,3 @@ TEST_F(PlainXlib, AMatchingTickTakesTwoRoundTripsAndOneMoreAfterTheButtonsAreRem
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize();
-  Application->SetTitle("Kolorwart");
-  const int result = RUN_ALL_TESTS();
-  Application->Shutdown();
-  return result;
-}
