@@ -24,6 +24,9 @@ xev_id=$(window_named 'Event Tester') || fail "xev did not open"
 read -r xev_x xev_y < <(xwininfo -id "$xev_id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 px=$((cx + 150)) py=$((cy + 100))  # on xev's white background
 start "$program"
+program_pid=$last_pid
+# A crash of the program shows as what did not come after it; this says what it was.
+running() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended while the box was open"; }
 main=$(window_named 'Kolorwart ver. 0.9b') || fail "the main window did not open"
 
 echo "capture xev's white, watch it every second"
@@ -39,7 +42,8 @@ xrandr --output "$output" --off --fb 800x600
 box=$(window_named Kolorwart 10) || fail "no error box while the point was off the screen"
 before=$(presses)
 sleep 2.5  # two more checks fail while the box is open
-boxes=$(xdotool search --onlyvisible --name '^Kolorwart$' | wc -l)
+running
+boxes=$({ xdotool search --onlyvisible --name '^Kolorwart$' || true; } | wc -l)
 [ "$boxes" = 1 ] || fail "$boxes boxes are open, not one"
 
 echo "the point is seen again: the checks click it while the box waits for its OK"
@@ -47,9 +51,12 @@ monitor_back
 # The window manager kept xev on the smaller screen: it goes back where it was.
 wait_until 5 sh -c "xwininfo -root | grep -q 'Width: ${size%x*}'" || fail "the screen did not grow back"
 xdotool windowmove --sync "$xev_id" "$xev_x" "$xev_y" || true
-wait_for_presses $((before + 2)) 5 ||
+if ! wait_for_presses $((before + 2)) 5; then
+  running
   fail "$(($(presses) - before)) clicks in 5 s with the point seen again and the box open"
-boxes=$(xdotool search --onlyvisible --name '^Kolorwart$' | wc -l)
+fi
+running
+boxes=$({ xdotool search --onlyvisible --name '^Kolorwart$' || true; } | wc -l)
 [ "$boxes" = 1 ] || fail "$boxes boxes are open, not one"
 [ "$(map_state "$box")" = IsViewable ] || fail "the box closed by itself"
 

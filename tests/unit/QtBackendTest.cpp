@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -231,6 +232,64 @@ TEST_F(QtBackendTest, AnErrorWhileAnErrorBoxIsOpenDoesNotStackASecondBox) {
   });
   Application->Dispatch([] { throw Exception("again"); });
   EXPECT_TRUE(shownAgain);
+}
+
+// The window a box belongs to may go away while the box is open, and the box, its child, goes
+// with it; so may the timer whose tick raised the error, its handler still in the box. The box's
+// modal loop ends, nothing is freed twice, and the program goes on.
+TEST_F(QtBackendTest, AnErrorBoxWhoseWindowGoesAwayWhileItIsOpenEndsWithItAndTheProgramGoesOn) {
+  const TBoxWatchdog watchdog;
+  const struct {
+    const char* name;
+    bool fromTick;
+  } cases[] = {{"an error from a handler", false}, {"an error from a tick", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!form_) {
+      form_ = std::make_unique<TForm1>();
+      form_->Show();
+      Application->ProcessMessages();
+    }
+    std::unique_ptr<TTimer> timer;
+    QPointer<QWidget> box;
+    bool owned = false;
+    QTimer look;  // while the box is open, its window and the timer go
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (open == nullptr || box != nullptr) return;
+      box = open;
+      owned = open->parentWidget() != nullptr;
+      timer.reset();
+      form_.reset();
+    });
+    look.start();
+    const auto fail = [] { throw Exception("Cannot read the screen pixel at X=1 , Y=1"); };
+    if (c.fromTick) {
+      TComponentDesc desc;
+      desc.Name = "Timer";
+      desc.Kind = TComponentKind::Timer;
+      desc.Enabled = true;
+      desc.Interval = 10;
+      timer = std::make_unique<TTimer>(desc);
+      timer->OnTimer = fail;
+      QElapsedTimer clock;
+      clock.start();
+      while (form_ != nullptr && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    } else {
+      Application->Dispatch(fail);
+    }
+    look.stop();
+    Application->ProcessMessages();
+    EXPECT_TRUE(owned) << "the box belonged to no window";
+    EXPECT_EQ(form_, nullptr) << "no box came";
+    EXPECT_EQ(box, nullptr) << "the box outlived its window";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  int ran = 0;
+  Application->Dispatch([&ran] { ++ran; });
+  EXPECT_EQ(ran, 1);
 }
 
 // A start that fails (a form that cannot be made, say) says why, in one line, and ends with

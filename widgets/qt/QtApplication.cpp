@@ -83,10 +83,15 @@ class TQtApplication : public TApplicationPeer, private TChoosePlatform {
 
   void ShowError(const std::string& text, const std::string& caption, bool information) override {
     const QPointer<QWidget> owner = BoxOwner();
-    TErrorBox box(information ? QMessageBox::Information : QMessageBox::Critical,
-                  ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // The box is its owner's child, and a window that goes away takes its children with it: made
+    // on the heap and watched, a box whose owner goes while it is open ends its modal loop and is
+    // gone, where one on this stack was destroyed twice and the program ended.
+    const QPointer<TErrorBox> box =
+        new TErrorBox(information ? QMessageBox::Information : QMessageBox::Critical,
+                      ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box.data();
     // The keyboard goes back to the window the box belongs to (mutter 43 gave it back to the
     // window that had it before the box, another program's, and the next Enter went there).
     if (owner != nullptr && owner->isVisible()) owner->activateWindow();
