@@ -107,6 +107,18 @@ approve() {
   sleep 0.5
   click_to_answer Share "$share"
 }
+# share_second_monitor: the first capture, taken on the second monitor (its point 600,700) with
+# the program on the first: the dialog asks and the user shares the second monitor. The pointer
+# is on the dialog's Share button when the dialog is answered, so the capture that asked takes
+# nothing and a notice says so, whose OK is pressed.
+share_second_monitor() {
+  input move:600,700 key:Return
+  approve second-monitor
+  wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
+    fail "the first capture did not say that it took nothing"
+  wait_until 5 notice_shown || fail "no notice that nothing was captured"
+  press_ok
+}
 # refuse: the user cancels the dialog.
 refuse() {
   wait_for_dialog || fail "no approval dialog came"

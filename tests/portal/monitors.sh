@@ -36,14 +36,7 @@ input move:-1000,500
 
 start_program
 echo "the first capture asks; the user shares the second monitor"
-input move:600,700 key:Return
-approve second-monitor
-# The pointer is on the dialog's Share button when the dialog is answered: the capture that
-# asked takes nothing and says so.
-wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
-  fail "the first capture did not say that it took nothing"
-wait_until 5 notice_shown || fail "no notice that nothing was captured"
-press_ok
+share_second_monitor
 
 echo "ten captures in a row on the second monitor's picture, below wev"
 for i in $(seq 10); do

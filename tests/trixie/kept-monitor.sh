@@ -21,12 +21,7 @@ dialog_shown() { ! dialog_gone; }
 input move:-1000,500
 start_program
 echo "the first capture asks; the user shares the second monitor, and the approval is kept"
-input move:600,700 key:Return
-approve second-monitor
-wait_until 10 grep -q 'CursorPos: .*nothing was captured' "$log" ||
-  fail "the first capture did not say that it took nothing"
-wait_until 5 notice_shown || fail "no notice after the approval"
-press_ok
+share_second_monitor
 wait_until 5 test -s "$token_file" || fail "no approval kept after sharing the second monitor"
 first_token=$(kept_token)
 kill "$program_pid"
