@@ -7,7 +7,10 @@
 # make_run_user PREFIX [HOME]: a user for this run alone, named PREFIX-xxxxxx, with a uid of its own
 # from 20000-29999 (far from the system's and first users' ids, and from those of a Debian root
 # under test, so that the same uid is free there as well), its home HOME (made by the caller;
-# none by default), no login shell. Sets
+# none by default), no login shell. Inside the Debian 13 stage's root, whose users the host's
+# passwd does not know while its processes are the host's, the uids start at
+# $KOLORWART_RUN_UID_BASE (30000 there) instead, so that ending a run's user there never touches
+# a user of a run on the host. Sets
 # $run_user and $run_uid. Users that an earlier run left (killed before its end) are removed
 # first, once nothing runs as them.
 run_user=
@@ -19,7 +22,7 @@ make_run_user() {
   remove_stale_run_users
   for _ in $(seq 50); do
     run_user=$prefix-$(printf '%04x%02x' "$RANDOM" $((RANDOM % 256)))
-    run_uid=$((20000 + RANDOM % 10000))
+    run_uid=$((${KOLORWART_RUN_UID_BASE:-20000} + RANDOM % 10000))
     getent passwd "$run_uid" >/dev/null && continue
     useradd --uid "$run_uid" --user-group --no-create-home --home-dir "$home" \
       --shell /usr/sbin/nologin --comment "kolorwart test run $$" "$run_user" 2>/dev/null && break

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the compositor dies while the program watches (it has clicked wev once). The
-# program must end within a second with status 1: no hang, no crash.
+# program must end within a second with the status Qt's Wayland plugin gives a broken
+# connection: no hang, no crash.
 # Usage: compositor-lost.sh PATH/TO/kolorwart
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,5 +31,10 @@ for _ in $(seq 20); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; 
 if kill -0 "$program_pid" 2>/dev/null; then fail "the program still runs a second after"; fi
 status=0
 wait "$program_pid" || status=$?
-[ "$status" = 1 ] || fail "the program ended with status $status, not 1"
+# Qt's Wayland plugin ends the program on a broken connection: with status 1 up to Qt 6.4
+# (Debian 12), with exit(-1), status 255, on Qt 6.8 (Debian 13). A crash would end it by a signal.
+case $status in
+  1 | 255) ;;
+  *) fail "the program ended with status $status, not 1 (Qt 6.4) or 255 (Qt 6.8)" ;;
+esac
 echo "PASS: status $status; $(grep -v 'keyboard.leave' "$session/program.log" | tail -2 | tr '\n' ' ')"
