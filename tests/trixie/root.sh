@@ -12,6 +12,8 @@
 # libraries (GCC 14, Qt 6.8), warning-free, and its unit, X11 and end-to-end tests and its
 # Wayland tests (headless sway 1.10) run there, with package_deb checking the package made there in a clean Debian 13 root (or only the tests
 # whose names match the regular expression NAMES). Exits with the tests' status.
+# Then its unit, X11 and soak tests run again (NAMES choosing among them too) in a build under
+# the sanitizers (the linux-asan preset), as on Debian 12.
 #
 # The root is made once by debootstrap (minbase) from the mirror the host's apt uses, with the
 # packages of packages.txt, and kept in $KOLORWART_TEST_CACHE (default
@@ -147,7 +149,15 @@ if [ "$desktop" = native ]; then
     # point: those two Wayland tests stay out until that is mended.
     ctest --test-dir /root/build -L "^(unit|x11|e2e|package|wayland)$" -LE "^(portal|trixie)$" \
       -E "^wayland_(pattern|pick)$" ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 \
-      --timeout 600' || status=$?
+      --timeout 600 || status=$?
+    # The unit, X11 and soak tests again under the sanitizers, as on Debian 12 (Qt 6.8 keeps
+    # memory of its own that Qt 6.4 did not: tests/lsan.supp).
+    cmake --preset linux-asan -DKOLORWART_TESTS=ON >/root/configure-asan.log 2>&1 ||
+      { cat /root/configure-asan.log; echo "FAIL: configure under the sanitizers on Debian 13"; exit 1; }
+    cmake --build --preset linux-asan >/root/build-asan.log 2>&1 || { grep -B5 -A20 "error" /root/build-asan.log |
+      head -80; echo "FAIL: the build under the sanitizers on Debian 13"; exit 1; }
+    ctest --preset linux-asan ${NAMES:+-R "$NAMES"} --parallel 4 || status=$?
+    exit "${status:-0}"' || status=$?
   echo "Debian 13 stage: $((SECONDS - start)) s"
   exit "$status"
 fi
