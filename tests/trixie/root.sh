@@ -145,10 +145,10 @@ if [ "$desktop" = native ]; then
       grep -A5 "warning:" /root/build.log; echo "FAIL: the build on Debian 13 warns"; exit 1
     fi
     echo "built on Debian 13 ($(g++ --version | head -1), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)) without a warning"
-    # On sway 1.10 a pick, and a watch on an output left of 0,0, land one pixel left of the
-    # point: those two Wayland tests stay out until that is mended.
+    # wayland_pick stays out: sway 1.10 stacks the program's overlay above another program's
+    # overlay shown before it (sway 1.7 below), which that test holds to sway 1.7's order.
     ctest --test-dir /root/build -L "^(unit|x11|e2e|package|wayland)$" -LE "^(portal|trixie)$" \
-      -E "^wayland_(pattern|pick)$" ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 \
+      -E "^wayland_pick$" ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 \
       --timeout 600 || status=$?
     # The unit, X11 and soak tests again under the sanitizers, as on Debian 12 (Qt 6.8 keeps
     # memory of its own that Qt 6.4 did not: tests/lsan.supp).
