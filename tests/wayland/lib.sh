@@ -112,13 +112,16 @@ hide_resting_pointer() {
 # pointer_at X Y: puts the pointer on the point of the layout. sway counts `cursor set` from the
 # layout's top-left corner, which is not 0,0 when an output lies left of or above it. A test whose
 # outputs stay put may set layout_origin="X Y" once, which spares asking sway each time.
+# The pointer goes to the pixel's middle: sway turns `cursor set` into a fraction of the layout
+# in single precision, and sway 1.10 puts a pixel's edge back a hair short of it, in the pixel
+# before (`cursor set 1001 903` reaches clients as 1000.99609375), which the hot spot is then on.
 pointer_at() {
   local origin=${layout_origin:-}
   [ -n "$origin" ] || origin=$(swaymsg -t get_outputs | python3 -c '
 import json, sys
 rects = [o["rect"] for o in json.load(sys.stdin) if o.get("active", True)]
 print(min(r["x"] for r in rects), min(r["y"] for r in rects))')
-  swaymsg -- seat seat0 cursor set "$(($1 - ${origin% *}))" "$(($2 - ${origin#* }))" >/dev/null
+  swaymsg -- seat seat0 cursor set "$(($1 - ${origin% *})).5" "$(($2 - ${origin#* })).5" >/dev/null
 }
 
 # windows: one line per window, tab-separated: x, y, width, height (of its inside), focused,
