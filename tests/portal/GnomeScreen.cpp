@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     TScreenStream screen(PipeWireSocket(), waiter.node, std::chrono::milliseconds(5000));
-    const QString what = args[1];
+    const QString& what = args[1];
     if (what == "pixel" || what == "wait") {
       const int x = args[2].toInt();
       const int y = args[3].toInt();
