@@ -13,7 +13,8 @@
 # Wayland tests (headless sway 1.10) run there, with package_deb checking the package made there in a clean Debian 13 root (or only the tests
 # whose names match the regular expression NAMES). Exits with the tests' status.
 # Then its unit, X11 and soak tests run again (NAMES choosing among them too) in a build under
-# the sanitizers (the linux-asan preset), as on Debian 12.
+# the sanitizers (the linux-asan preset), as on Debian 12, and the Windows build is made with the
+# root's mingw-w64, warning-free.
 #
 # The root is made once by debootstrap (minbase) from the mirror the host's apt uses, with the
 # packages of packages.txt, and kept in $KOLORWART_TEST_CACHE (default
@@ -158,6 +159,16 @@ if [ "$desktop" = native ]; then
     cmake --build --preset linux-asan >/root/build-asan.log 2>&1 || { grep -B5 -A20 "error" /root/build-asan.log |
       head -80; echo "FAIL: the build under the sanitizers on Debian 13"; exit 1; }
     ctest --preset linux-asan ${NAMES:+-R "$NAMES"} --parallel 4 || status=$?
+    # The Windows build, cross-compiled with the mingw-w64 of this release (GCC 14): warning-free too.
+    cmake --preset windows -B /root/build-win -DKOLORWART_TESTS=ON >/root/configure-win.log 2>&1 ||
+      { cat /root/configure-win.log; echo "FAIL: configure of the Windows build on Debian 13"; exit 1; }
+    cmake --build /root/build-win >/root/build-win.log 2>&1 || { grep -B5 -A20 "error" /root/build-win.log |
+      head -80; echo "FAIL: the Windows build on Debian 13"; exit 1; }
+    if grep -q "warning:" /root/build-win.log; then
+      grep -A5 "warning:" /root/build-win.log; echo "FAIL: the Windows build on Debian 13 warns"; status=1
+    else
+      echo "the Windows build on Debian 13 ($(x86_64-w64-mingw32-g++-posix --version | head -1)) without a warning"
+    fi
     exit "${status:-0}"' || status=$?
   echo "Debian 13 stage: $((SECONDS - start)) s"
   exit "$status"
