@@ -146,12 +146,9 @@ if [ "$desktop" = native ]; then
       grep -A5 "warning:" /root/build.log; echo "FAIL: the build on Debian 13 warns"; exit 1
     fi
     echo "built on Debian 13 ($(g++ --version | head -1), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)) without a warning"
-    # wayland_pick stays out: sway 1.10 stacks the overlay of the program above that of another
-    # program shown before it (sway 1.7 below), which that test holds to the order of sway 1.7.
     # (No apostrophe anywhere in this script: it is one quoted word.)
     ctest --test-dir /root/build -L "^(unit|x11|e2e|package|wayland)$" -LE "^(portal|trixie)$" \
-      -E "^wayland_pick$" ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 \
-      --timeout 600 || status=$?
+      ${NAMES:+-R "$NAMES"} --output-on-failure --parallel 4 --timeout 600 || status=$?
     # The unit, X11 and soak tests again under the sanitizers, as on Debian 12 (Qt 6.8 keeps
     # memory of its own that Qt 6.4 did not: tests/lsan.supp).
     cmake --preset linux-asan -DKOLORWART_TESTS=ON >/root/configure-asan.log 2>&1 ||

@@ -3,9 +3,11 @@
 # every pixel differs from its neighbours (pattern.py): picks in a row, each started by a click on
 # the capture button, take the exact point and colour of their click, on wev and on the
 # background, without the click reaching wev; Esc and a right click give a pick up and change
-# nothing. Another program's overlay (swaynag on the overlay layer) under the pointer: the
-# platform's capture says so, a pick's click there goes to that overlay and picks nothing, and
-# the pick goes on off it. The watch then clicks the last picked point.
+# nothing. Another program's overlay (swaynag on the overlay layer) under the pointer: on sway
+# 1.7, which keeps it above Kolorwart's, the platform's capture says so, a pick's click there
+# goes to that overlay and picks nothing, and the pick goes on off it; on sway 1.10, which puts
+# Kolorwart's on top, the capture finds the point and the pick takes it with swaynag's colour as
+# shown. The watch then clicks the last picked point.
 # Usage: pick.sh PATH/TO/kolorwart PATH/TO/wayland_probe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -96,7 +98,7 @@ for cancel in Esc "right click"; do
     fail "a click after $cancel did not reach wev"
 done
 
-echo "another program's overlay under the pointer: the capture says so, the pick goes on off it"
+echo "another program's overlay under the pointer: as the compositor stacks the two overlays"
 nx=900 ny=1015 # on swaynag's bar along the bottom, clear of its text
 nag_free=$(screen_pixel $nx $ny)
 start swaynag -y overlay -e bottom -m "an overlay in the way"
@@ -105,25 +107,39 @@ nag_shows() { [ "$(screen_pixel $nx $ny)" != "$nag_free" ]; }
 wait_until 5 nag_shows || fail "swaynag did not show"
 pointer_at 620 40
 [ "$("$probe" pointer 2>&1)" = "620 40" ] || fail "the probe did not find the pointer at 620,40"
-pointer_at $nx $ny
-! "$probe" pointer >"$session/probe.log" 2>&1 || fail "the probe found the pointer over swaynag"
-grep -q "overlay.*close it or move the pointer off it" "$session/probe.log" ||
-  fail "the error says: $(cat "$session/probe.log")"
-before=$(wev_button_events)
-click "$button_x" "$button_y"
-pointer_at $nx $ny
-# Until swaynag sets its own, the pointer keeps the image it had over Kolorwart's overlay.
-wait_until 5 no_crosshair_at $nx $ny || fail "the crosshair shows over swaynag"
-swaymsg seat seat0 cursor press button1 >/dev/null
-swaymsg seat seat0 cursor release button1 >/dev/null
-sleep 0.5
-dump_is "$bg_color" || fail "the click on swaynag picked '$(bmp_pixel "$dump")'"
-pointer_at 110 90
-wait_until 10 crosshair_at 110 90 || fail "no crosshair on wev after the click on swaynag"
-swaymsg seat seat0 cursor press button1 >/dev/null
-swaymsg seat seat0 cursor release button1 >/dev/null
-wait_until 5 dump_is "$wev_color" || fail "dump holds '$(bmp_pixel "$dump")' after the pick on wev"
-[ "$(wev_button_events)" = "$before" ] || fail "wev received the pick's click"
+nag_color=$(screen_pixel $nx $ny) # as the user sees it, the pointer away
+# sway 1.7 keeps an overlay shown earlier above ours; sway 1.10 stacks ours, the later, on top.
+read -r major minor < <(sway --version | sed -E 's/.* ([0-9]+)\.([0-9]+).*/\1 \2/')
+if [ "$major" -eq 1 ] && [ "$minor" -lt 10 ]; then
+  echo "  (sway $major.$minor: swaynag above; the capture says so, the pick goes on off it)"
+  pointer_at $nx $ny
+  ! "$probe" pointer >"$session/probe.log" 2>&1 || fail "the probe found the pointer over swaynag"
+  grep -q "overlay.*close it or move the pointer off it" "$session/probe.log" ||
+    fail "the error says: $(cat "$session/probe.log")"
+  before=$(wev_button_events)
+  click "$button_x" "$button_y"
+  pointer_at $nx $ny
+  # Until swaynag sets its own, the pointer keeps the image it had over Kolorwart's overlay.
+  wait_until 5 no_crosshair_at $nx $ny || fail "the crosshair shows over swaynag"
+  swaymsg seat seat0 cursor press button1 >/dev/null
+  swaymsg seat seat0 cursor release button1 >/dev/null
+  sleep 0.5
+  dump_is "$bg_color" || fail "the click on swaynag picked '$(bmp_pixel "$dump")'"
+  pointer_at 110 90
+  wait_until 10 crosshair_at 110 90 || fail "no crosshair on wev after the click on swaynag"
+  swaymsg seat seat0 cursor press button1 >/dev/null
+  swaymsg seat seat0 cursor release button1 >/dev/null
+  wait_until 5 dump_is "$wev_color" || fail "dump holds '$(bmp_pixel "$dump")' after the pick on wev"
+  [ "$(wev_button_events)" = "$before" ] || fail "wev received the pick's click"
+else
+  echo "  (sway $major.$minor: ours above; the capture finds the point, the pick takes swaynag's colour)"
+  pointer_at $nx $ny
+  [ "$("$probe" pointer 2>&1)" = "$nx $ny" ] || fail "the probe did not find the pointer at $nx,$ny over swaynag"
+  pick_at $nx $ny "$nag_color"
+  kill -0 "$nag_pid" || fail "swaynag ended under the pick"
+  wait_until 5 nag_shows || fail "swaynag no longer shows after the pick on it"
+  pick_at 110 90 "$wev_color"
+fi
 kill "$nag_pid"
 
 echo "watching clicks the last picked point exactly"
