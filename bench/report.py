@@ -1,6 +1,7 @@
 """Prints the benchmark table from the files bench/run.sh collected in a folder."""
 import json
 import os
+import statistics
 import platform
 import re
 import sys
@@ -75,8 +76,11 @@ def main(folder):
         rows.append((label + ": largest error", f"{b['max_abs_err_ms']:.2f} ms", "", None, "≤ 2 ms"))
         rows.append((label + ": mean error", f"{b['mean_abs_err_ms']:.2f} ms", "", None, ""))
         rows.append((label + ": drift", f"{b['drift_ms']:+.3f} ms", "", None, "none"))
-    with open(os.path.join(folder, "startup.txt")) as f:
-        (ms, kib), (bare_ms, bare_kib) = [map(float, line.split()) for line in f if line.strip()]
+    def rounds(name):
+        with open(os.path.join(folder, name)) as f:
+            lines = [[float(v) for v in line.split()] for line in f if line.strip()]
+        return statistics.median(l[0] for l in lines), statistics.median(l[1] for l in lines)
+    (ms, kib), (bare_ms, bare_kib) = rounds("startup.txt"), rounds("startup-bare.txt")
     rows.append(("start-up to first painted window", f"{ms:.0f} ms", f"bare Qt window {bare_ms:.0f} ms",
                  ms / bare_ms, "≤ 1.2"))
     rows.append(("peak memory (VmHWM)", f"{kib / 1024:.1f} MiB",

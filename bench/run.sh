@@ -31,9 +31,13 @@ bench/wayland-turned.sh "$bench/wayland_probe_bench" >"$out/wayland-turned.json"
 echo "timer ..." >&2
 scripts/xsession.sh run -- "$bench/timer_bench" --benchmark_format=json >"$out/timer.json"
 echo "start-up and memory ..." >&2
+# The two programs take turns, five starts each per round, so that the machine's load at any one
+# time falls on both alike; each line is a round's median.
 scripts/xsession.sh run -- bash -c "
-  $bench/startup_bench 9 'Kolorwart ver. 0.9b' build/linux/kolorwart &&
-  $bench/startup_bench 9 'Bare window ver. 0.9b' $bench/bare_qt_window" >"$out/startup.txt"
+  for round in 1 2 3 4 5 6; do
+    $bench/startup_bench 5 'Kolorwart ver. 0.9b' build/linux/kolorwart >>'$out/startup.txt' &&
+    $bench/startup_bench 5 'Bare window ver. 0.9b' $bench/bare_qt_window >>'$out/startup-bare.txt' || exit 1
+  done"
 echo "CPU while watching for $cpu_seconds s ..." >&2
 scripts/xsession.sh run -- bench/cpu.sh build/linux/kolorwart "$cpu_seconds" >"$out/cpu.txt"
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QString>
 #include <string>
 
@@ -20,8 +21,19 @@ inline QColor ToQColor(TColor color) {
                 static_cast<int>((color >> 16) & 0xFF));
 }
 
+// The installed face that stands for `family`: the family itself, else the first of its
+// substitutes that is installed, else the family as it is (Qt's own fallbacks then). Qt finds the
+// same face for a missing family, but first asks fontconfig for the family's fallbacks, which
+// took 6 to 13 ms of the start for the designed face alone.
+inline QString InstalledFamily(const QString& family) {
+  if (QFontDatabase::hasFamily(family)) return family;
+  for (const QString& substitute : QFont::substitutes(family))
+    if (QFontDatabase::hasFamily(substitute)) return substitute;
+  return family;
+}
+
 inline QFont ToQFont(const TFontDesc& desc) {
-  QFont font(ToQString(desc.Name));
+  QFont font(InstalledFamily(ToQString(desc.Name)));
   font.setPixelSize(desc.Height);
   font.setBold(desc.Bold);
   return font;
