@@ -116,6 +116,18 @@ void Tick_BareProbeAndClick(benchmark::State& state) {
 }
 BENCHMARK(Tick_BareProbeAndClick);
 
+// The same, waiting once for the server to take the click, as a tool must that tells its user
+// when the click was refused: the round trip that the program's tick has more than the bare one.
+void Tick_BareProbeAndConfirmedClick(benchmark::State& state) {
+  const TColorRef watched = BareProbe(target->display, target->x, target->y);
+  for (auto _ : state)
+    if (BareProbe(target->display, target->x, target->y) == watched) {
+      BareClick(target->display, target->x, target->y);
+      XSync(target->display, False);
+    }
+}
+BENCHMARK(Tick_BareProbeAndConfirmedClick);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -36,6 +36,7 @@ def main(folder):
         whole = median_ns(r, "Probe_QtGrabWholeScreen")
         tick = median_ns(r, "Tick_Program")
         bare_tick = median_ns(r, "Tick_BareProbeAndClick")
+        confirmed_tick = median_ns(r, "Tick_BareProbeAndConfirmedClick")
         probes[size] = probe
         bares[size] = bare
         rows += [
@@ -44,6 +45,8 @@ def main(folder):
             (f"probe, {size}", us(probe), f"whole-screen grab {us(whole)}", probe / whole, ""),
             (f"matching tick, {size}", us(tick), f"bare probe + XTest click {us(bare_tick)}",
              tick / bare_tick, "≤ 1.5"),
+            (f"matching tick, {size}", us(tick),
+             f"bare probe + XTest click, confirmed {us(confirmed_tick)}", tick / confirmed_tick, ""),
         ]
     rows.append(("probe, 4K against 1080p", us(probes["3840x2160"]), us(probes["1920x1080"]),
                  probes["3840x2160"] / probes["1920x1080"], "0.9 to 1.1"))
