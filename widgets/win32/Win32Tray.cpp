@@ -1,8 +1,8 @@
-#include "widgets/win32/Win32Support.h"  // windows.h before shellapi.h
+#include "widgets/win32/Win32Tray.h"  // windows.h before shellapi.h
 
 #include <shellapi.h>
 
-#include <cstring>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -37,34 +37,6 @@ int TrayIconSide() {
   return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
 }
 
-// An icon of `image`: its colours with their alpha, and a mask of its transparent pixels.
-TIconHandle MakeIcon(const TImage& image) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = image.Width;
-  info.bmiHeader.biHeight = -image.Height;  // top-down, like TImage
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const TBitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!colour || bits == nullptr) ThrowLastError("Cannot draw the tray icon");
-  std::memcpy(bits, image.Pixels.data(), image.Pixels.size() * sizeof(std::uint32_t));
-  const int maskRow = ((image.Width + 15) / 16) * 2;
-  std::vector<BYTE> maskBits(static_cast<std::size_t>(maskRow * image.Height), 0);
-  for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x)
-      if ((image.At(x, y) >> 24) == 0)
-        maskBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(maskRow) +
-                 static_cast<std::size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
-  const TBitmapHandle mask(CreateBitmap(image.Width, image.Height, 1, 1, maskBits.data()));
-  if (!mask) ThrowLastError("Cannot draw the tray icon");
-  ICONINFO icon{TRUE, 0, 0, mask.get(), colour.get()};
-  TIconHandle handle(CreateIconIndirect(&icon));
-  if (!handle) ThrowLastError("Cannot draw the tray icon");
-  return handle;
-}
-
 class TWin32Tray : public TTrayPeer {
  public:
   explicit TWin32Tray(TCoolTrayIcon& owner)
@@ -87,10 +59,11 @@ class TWin32Tray : public TTrayPeer {
 
   ~TWin32Tray() override { SetVisible(false); }
 
+  // Each picture is made into an icon once, at its first showing, and kept.
   void SetIcon(const TImage& image) override {
     auto found = icons_.find(&image);
     if (found == icons_.end())
-      found = icons_.emplace(&image, MakeIcon(Resized(image, TrayIconSide()))).first;
+      found = icons_.emplace(&image, MakeTrayIcon(Resized(image, TrayIconSide()))).first;
     current_ = found->second.get();
     if (added_) Notify(NIM_MODIFY, NIF_ICON);
   }
@@ -169,6 +142,37 @@ class TWin32Tray : public TTrayPeer {
 };
 
 }  // namespace
+
+TIconHandle MakeTrayIcon(const TImage& image) {
+  // Black, and as good as transparent: 1 in 255 of black over the panel.
+  constexpr std::uint32_t kAlmostTransparent = 0x01000000;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = image.Width;
+  info.bmiHeader.biHeight = -image.Height;  // top-down, like TImage
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const TBitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!colour || bits == nullptr) ThrowLastError("Cannot draw the tray icon");
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (const std::uint32_t pixel : image.Pixels)
+    *pixels++ = (pixel >> 24) == 0 ? kAlmostTransparent : pixel;
+  const int maskRow = ((image.Width + 15) / 16) * 2;
+  std::vector<BYTE> maskBits(static_cast<std::size_t>(maskRow * image.Height), 0);
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      if ((image.At(x, y) >> 24) == 0)
+        maskBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(maskRow) +
+                 static_cast<std::size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+  const TBitmapHandle mask(CreateBitmap(image.Width, image.Height, 1, 1, maskBits.data()));
+  if (!mask) ThrowLastError("Cannot draw the tray icon");
+  ICONINFO icon{TRUE, 0, 0, mask.get(), colour.get()};
+  TIconHandle handle(CreateIconIndirect(&icon));
+  if (!handle) ThrowLastError("Cannot draw the tray icon");
+  return handle;
+}
 
 std::unique_ptr<TTrayPeer> CreateTrayPeer(TCoolTrayIcon& icon) {
   return std::make_unique<TWin32Tray>(icon);
