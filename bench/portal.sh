@@ -3,7 +3,8 @@
 # with a window of wev showing (frames keep their size; nothing on the screen moves). Then, when
 # given STALL_BENCH, the real form watching on the portal for SECONDS: the event loop's stalls
 # (one line "stall of the event loop ..."), and the CPU that the program, PipeWire and the compositor use
-# meanwhile ("cpu while watching: ...").
+# meanwhile ("cpu while watching ..."; the program's figure counts the benchmark's own 1 ms timer,
+# which measures the stalls: bench/desktop-portal.sh has the program's own).
 # Usage (inside tests/portal/gnome-session.sh): portal.sh PATH/TO/portal_bench
 #   PATH/TO/gnome_screen PROBES SECONDS [PATH/TO/stall_bench]
 set -euo pipefail
@@ -45,5 +46,5 @@ print(f"stall of the event loop while watching ({s['checks']} checks at 1 s): "
 PY
 awk -v hz="$(getconf CLK_TCK)" -v s=$((seconds - 4)) -v p=$((after[0] - before[0])) \
   -v w=$((after[1] - before[1])) -v m=$((after[2] - before[2])) 'BEGIN {
-  printf "cpu while watching: program %.2f %%, PipeWire %.2f %%, compositor %.2f %% of a core\n",
+  printf "cpu while watching, the 1 ms stall timer included: program %.2f %%, PipeWire %.2f %%, compositor %.2f %% of a core\n",
     100 * p / hz / s, 100 * w / hz / s, 100 * m / hz / s }'

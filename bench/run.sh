@@ -64,4 +64,9 @@ if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
   tests/portal/gnome-session.sh bench/portal.sh build/linux/bench/portal_bench \
     build/linux/tests/portal/gnome_screen 20 "$cpu_seconds" build/linux/bench/stall_bench \
     2>/dev/null | grep -E '^(always|picture age|stall|cpu while)'
+  echo "the whole GNOME desktop while watching through the portal, and without the program, $cpu_seconds s each ..." >&2
+  echo
+  echo "The GNOME desktop through the portal (headless mutter; the processes' CPU in per cent of a core):"
+  tests/portal/gnome-session.sh bench/desktop-portal.sh build/linux/kolorwart \
+    build/linux/tests/portal/gnome_screen "$cpu_seconds" 2>/dev/null | grep -E '%|^idle'
 fi
