@@ -48,12 +48,13 @@ bench/desktop-x11.sh build/linux/kolorwart "$cpu_seconds" >"$out/desktop-x11.txt
 
 python3 bench/report.py "$out"
 # The Windows executable as handed out (stripped, static): a row of the same table.
-cmake --preset windows >/dev/null && cmake --build --preset windows --target kolorwart >/dev/null
+cmake --preset windows >/dev/null && cmake --build --preset windows --target kolorwart bare_tray >/dev/null
 echo "| Windows executable (stripped) | $(($(stat -c %s build/windows/Kolorwart.exe) / 1024)) KiB | | | ≤ 400 KB |"
-echo "the desktop under wine while Kolorwart.exe watches, and without it, $cpu_seconds s each ..." >&2
+echo "the desktop under wine while Kolorwart.exe watches, without it, and with a bare tray animation, $cpu_seconds s each ..." >&2
 echo
 echo "The desktop under wine (Xvfb, openbox, tint2; the processes' CPU in per cent of a core):"
-scripts/xsession.sh run -- bench/desktop-wine.sh build/windows/Kolorwart.exe "$cpu_seconds"
+scripts/xsession.sh run -- bench/desktop-wine.sh build/windows/Kolorwart.exe "$cpu_seconds" \
+  build/windows/tests/win32/bare_tray.exe
 
 # The desktop portal platform on headless GNOME (needs root to run the session as its own user).
 if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
