@@ -6,11 +6,12 @@
 # point of wev at 1 s (the point keeps its colour, so every tick clicks wev), side by side in one
 # run. Prints one line per process name ("mutter: with W % without O %"), wev's (the click
 # target, outside the sums), "kolorwart: P %", and "desktop extra: E %; with the program: T %",
-# in per cent of a core.
+# in per cent of a core. With "busy", a terminal beside wev prints the time 60 times a second
+# all along (a screen that changes all the time, which mutter paints for the stream too).
 # Usage (inside tests/portal/gnome-session.sh): desktop-portal.sh PATH/TO/kolorwart
-#   PATH/TO/gnome_screen [SECONDS]
+#   PATH/TO/gnome_screen [SECONDS [busy]]
 set -euo pipefail
-seconds=${3:-30}
+seconds=${3:-30} busy=${4:-}
 # shellcheck source=tests/portal/lib.sh
 . "$(dirname "$0")/../tests/portal/lib.sh" "$1" "$2"
 
@@ -51,6 +52,10 @@ measure() {
 }
 
 start_wev
+if [ "$busy" = busy ]; then
+  foot -W 30x4 sh -c 'while :; do date +%T.%N; sleep 0.016; done' >/dev/null 2>&1 &
+  started_pids+=($!)
+fi
 sleep 2
 measure without
 

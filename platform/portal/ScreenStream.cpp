@@ -22,6 +22,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// The most pictures a second the stream asks of the compositor.
+constexpr int kMostPicturesPerSecond = 10;
+
 void InitPipeWire() {
   static std::once_flag once;
   std::call_once(once, [] { pw_init(nullptr, nullptr); });
@@ -277,6 +280,13 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::millisecon
   spa_fraction defaultRate{0, 1};
   spa_fraction minRate{0, 1};
   spa_fraction maxRate{1000, 1};
+  // A check reads one picture a period (a second at the least), so the compositor is asked to
+  // send at most kMostPicturesPerSecond: on a screen that changes all the time it then paints a
+  // picture for the stream that much less often, and the picture a check reads is still at most
+  // one interval (plus the paint) older than the screen. After a still moment the compositor
+  // sends a change at once.
+  spa_fraction mostPictures{kMostPicturesPerSecond, 1};
+  spa_fraction fewestPictures{1, 1};
   const spa_pod* params[1];
   params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
       &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
@@ -286,7 +296,9 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::millisecon
                              SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
                              SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
       SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-      SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+      SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate),
+      SPA_FORMAT_VIDEO_maxFramerate,
+      SPA_POD_CHOICE_RANGE_Fraction(&mostPictures, &fewestPictures, &mostPictures)));
   const auto flags =
       static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
   if (pw_stream_connect(s.stream, PW_DIRECTION_INPUT, node, flags, params, 1) < 0)

@@ -50,6 +50,22 @@ done
 # to wev with the first click, can lie between the motion and the press.)
 where=$(pressed_at)
 [ "$where" = "$wev_at" ] || fail "clicked at $where, not at $wev_at"
+echo "the program's stream has asked mutter for at most 10 pictures a second"
+# (As PipeWire shows the format agreed for the program's stream, the one video stream that takes
+# pictures in while no other screen cast runs.)
+rates=$(pw-dump | python3 -c '
+import json, sys
+for o in json.load(sys.stdin):
+    info = o.get("info") or {}
+    if o.get("type", "").endswith(":Node") and (info.get("props") or {}).get("media.class") == "Stream/Input/Video":
+        for f in (info.get("params") or {}).get("Format", []):
+            m = f.get("maxFramerate") or {}
+            print("%s/%s" % (m.get("num", "none"), m.get("denom", "none")))')
+[ -n "$rates" ] || fail "PipeWire shows no format agreed for the program's stream"
+for rate in $rates; do
+  [ "${rate#*/}" = 1 ] && [ "${rate%/*}" -le 10 ] ||
+    fail "the program's stream takes up to $rate pictures a second from mutter, not 10 at most"
+done
 echo "another screen cast starts and brings pictures while the program watches"
 clicks=$(presses)
 another_cast_works || fail "another screen cast got no picture while the program watched"
