@@ -7,7 +7,10 @@
 # run. Prints one line per process name ("mutter: with W % without O %"), wev's (the click
 # target, outside the sums), "kolorwart: P %", and "desktop extra: E %; with the program: T %",
 # in per cent of a core. With "busy", a terminal beside wev prints the time 60 times a second
-# all along (a screen that changes all the time, which mutter paints for the stream too).
+# all along (a screen that changes all the time, which mutter paints for the stream too; the
+# terminal's own CPU is shown outside the sums), and a
+# last line says how many pictures a stream of the program's kind then takes and how old the
+# newest is ("pictures: ...", gnome_screen's own stream, read every 10 ms for 5 s).
 # Usage (inside tests/portal/gnome-session.sh): desktop-portal.sh PATH/TO/kolorwart
 #   PATH/TO/gnome_screen [SECONDS [busy]]
 set -euo pipefail
@@ -82,6 +85,9 @@ clicks=$(($(presses) - clicks))
 ! grep -q ": Cannot" "$log" || fail "the program raised errors while measured"
 [ "$clicks" -ge $((seconds - 2)) ] || fail "the watch clicked $clicks times in $seconds s, not once a second"
 
+pictures=
+[ "$busy" != busy ] || pictures=$("$screen" rate 5)
+
 python3 - "$HOME/with" "$HOME/without" "$program_pid" "$(getconf CLK_TCK)" "$seconds" "$clicks" <<'PY'
 import os, sys
 def read(path):
@@ -90,15 +96,21 @@ with_, without = read(sys.argv[1]), read(sys.argv[2])
 program = os.path.basename(open(f"/proc/{sys.argv[3]}/cmdline").read().split("\0")[0])
 hz, seconds = int(sys.argv[4]), int(sys.argv[5])
 share = lambda ticks: 100 * ticks / hz / seconds
-desktop = sorted((set(with_) | set(without)) - {program, "wev"})
+load = ["foot", "sh"]  # the terminal that keeps the screen busy, when there is one
+desktop = sorted((set(with_) | set(without)) - {program, "wev", *load})
 for name in desktop:
     if with_.get(name, 0) or without.get(name, 0):
         print(f"{name}: with {share(with_.get(name, 0)):.2f} % without {share(without.get(name, 0)):.2f} %")
 print("idle both times:", " ".join(n for n in desktop if not with_.get(n, 0) and not without.get(n, 0)))
 print(f"wev (the click target, {sys.argv[6]} clicks): with {share(with_.get('wev', 0)):.2f} % "
       f"without {share(without.get('wev', 0)):.2f} %")
+if any(n in with_ or n in without for n in load):
+    print("the busy terminal (foot, sh), outside the sums: with "
+          f"{share(sum(with_.get(n, 0) for n in load)):.2f} % without "
+          f"{share(sum(without.get(n, 0) for n in load)):.2f} %")
 own = share(with_.get(program, 0))
 extra = sum(share(with_.get(n, 0) - without.get(n, 0)) for n in desktop)
 print(f"kolorwart: {own:.2f} %")
 print(f"desktop extra: {extra:.2f} %; with the program: {extra + own:.2f} %")
 PY
+[ -z "$pictures" ] || echo "pictures: $pictures"

@@ -70,4 +70,9 @@ if [ "$(id -u)" = 0 ] && command -v mutter >/dev/null; then
   echo "The GNOME desktop through the portal (headless mutter; the processes' CPU in per cent of a core):"
   tests/portal/gnome-session.sh bench/desktop-portal.sh build/linux/kolorwart \
     build/linux/tests/portal/gnome_screen "$cpu_seconds" 2>/dev/null | grep -E '%|^idle'
+  echo "the same with a terminal repainting 60 times a second beside the point ..." >&2
+  echo
+  echo "The same with a terminal repainting 60 times a second beside the point (a busy screen):"
+  tests/portal/gnome-session.sh bench/desktop-portal.sh build/linux/kolorwart \
+    build/linux/tests/portal/gnome_screen "$cpu_seconds" busy 2>/dev/null | grep -E '%|^idle|^pictures'
 fi

@@ -6,6 +6,10 @@
 //   gnome_screen find RRGGBB                 prints "X Y W H", the box around that colour
 //   gnome_screen sum X Y W H                 prints a fingerprint of that part of the monitor
 //   gnome_screen shot FILE.ppm               the whole monitor as a picture
+//   gnome_screen rate SECONDS                prints "P pictures a second, newest M ms old at
+//                                            the median, L ms at the longest": the pictures the
+//                                            stream took over SECONDS, and the newest one's age,
+//                                            looked at every 10 ms
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,12 +20,14 @@
 #include <QDBusObjectPath>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/portal/ScreenStream.h"
@@ -138,6 +144,23 @@ int main(int argc, char** argv) {
           std::fwrite(rgb, 1, 3, file);
         }
       std::fclose(file);
+    } else if (what == "rate") {
+      using namespace std::chrono;
+      const auto begin = steady_clock::now();
+      const std::uint64_t first = screen.Newest().Sequence();
+      std::vector<double> ages;
+      while (steady_clock::now() - begin < seconds(args[2].toInt())) {
+        std::this_thread::sleep_for(milliseconds(10));
+        const TScreenStream::TNewest newest = screen.Newest();
+        ages.push_back(
+            duration<double, std::milli>(steady_clock::now() - newest.Arrived()).count());
+      }
+      const double taken = static_cast<double>(screen.Newest().Sequence() - first);
+      std::sort(ages.begin(), ages.end());
+      std::printf(
+          "%.1f pictures a second, newest %.0f ms old at the median, %.0f ms at the longest\n",
+          taken / duration<double>(steady_clock::now() - begin).count(), ages[ages.size() / 2],
+          ages.back());
     } else if (what == "sum") {
       const TScreenStream::TNewest newest = screen.Newest();
       const TFrameView& frame = newest.Frame();
