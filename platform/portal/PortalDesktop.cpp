@@ -8,8 +8,10 @@
 #include <type_traits>
 
 #include "platform/PointText.h"
+#include "platform/portal/PictureWait.h"
 #include "platform/portal/ScreenStream.h"
 #include "platform/portal/StreamGeometry.h"
+#include "platform/posix/EventLoop.h"
 
 namespace {
 
@@ -66,8 +68,18 @@ class TPortalDesktop : public TDesktop {
   // A check while the desktop asks the user to share the screen (its dialog up, awaited by the
   // call that opened the session) is part of that wait: it reads nothing and raises nothing, and
   // the call that opened the session goes on once the user has answered.
+  // On a screen that keeps changing, the newest picture may be up to an interval older than the
+  // screen (the stream asks for no more pictures than that): the check then reads the picture the
+  // compositor sends next, from the event loop, and the window answers meanwhile.
   std::unique_ptr<TPendingRead> ReadPixel(TPoint at, TPixelDone done) override {
     if (opening_) return std::make_unique<TPendingRead>();
+    if (const std::optional<std::chrono::milliseconds> wait = WaitForNextPicture()) {
+      auto later = std::make_unique<TLaterRead>();
+      later->Due = CallLater(*wait, [this, at, done = std::move(done)] {
+        static_cast<void>(TDesktop::ReadPixel(at, done));
+      });
+      return later;
+    }
     return TDesktop::ReadPixel(at, std::move(done));
   }
 
@@ -113,6 +125,24 @@ class TPortalDesktop : public TDesktop {
   bool MouseButtonHeld() override { return false; }
 
  private:
+  class TLaterRead : public TPendingRead {
+   public:
+    std::unique_ptr<TLoopWatch> Due;
+  };
+
+  // How long a check waits for the compositor's next picture; nothing when the newest one
+  // shows the screen as it is (and when there is no stream to ask: the read opens one, or says
+  // why it cannot).
+  std::optional<std::chrono::milliseconds> WaitForNextPicture() {
+    if (!session_ || !stream_ || session_->Closed() || stream_->Ended()) return std::nullopt;
+    try {
+      const auto arrived = stream_->Newest().Arrived();
+      return WaitBeforeReading(arrived, std::chrono::steady_clock::now());
+    } catch (const EScreenError&) {
+      return std::nullopt;  // the read says what it is
+    }
+  }
+
   // Makes sure a session is open, opening one when there is none. A session that ended since
   // the last call is dropped with an error that says so; the call after that opens a new one.
   void Ready(const std::string& what) {

@@ -17,13 +17,15 @@
 #include <thread>
 
 #include "platform/Desktop.h"
+#include "platform/portal/PictureWait.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
 // The most pictures a second the stream asks of the compositor.
-constexpr int kMostPicturesPerSecond = 10;
+constexpr int kMostPicturesPerSecond =
+    static_cast<int>(std::chrono::milliseconds(std::chrono::seconds(1)) / kPictureInterval);
 
 void InitPipeWire() {
   static std::once_flag once;
@@ -282,9 +284,8 @@ TScreenStream::TScreenStream(int fd, std::uint32_t node, std::chrono::millisecon
   spa_fraction maxRate{1000, 1};
   // A check reads one picture a period (a second at the least), so the compositor is asked to
   // send at most kMostPicturesPerSecond: on a screen that changes all the time it then paints a
-  // picture for the stream that much less often, and the picture a check reads is still at most
-  // one interval (plus the paint) older than the screen. After a still moment the compositor
-  // sends a change at once.
+  // picture for the stream that much less often. After a still moment the compositor sends a
+  // change at once; on a busy screen a check waits for the next picture (see PictureWait.h).
   spa_fraction mostPictures{kMostPicturesPerSecond, 1};
   spa_fraction fewestPictures{1, 1};
   const spa_pod* params[1];
