@@ -6,7 +6,6 @@
 
 #include "CommandLine.h"
 #include "forms/Unit1.h"
-#include "forms/Unit2.h"
 #include "resources/Version.h"
 #include "widgets/Forms.h"
 
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
     }
     Application->SetTitle("Kolorwart");
     Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
     Application->Run();
   } catch (const std::exception& error) {
     return Application->StartFailed(error);

@@ -228,8 +228,10 @@ void TForm1::PointerLookoutTimer() {
   pointerBefore_ = Desktop().PointerPos();
 }
 
-// The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile.
+// The menu's "Help i info": the INFO dialog, modal; watching goes on meanwhile. It is made the
+// first time it is asked for, which keeps it off the way to the main window's first showing.
 void TForm1::Helpiinfo1Click() {
+  if (Form2 == nullptr) Application->CreateForm(Form2);
   Form2->ShowModal();
 }
 

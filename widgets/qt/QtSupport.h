@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "widgets/FormDesc.h"
@@ -25,11 +27,22 @@ inline QColor ToQColor(TColor color) {
 // substitutes that is installed, else the family as it is (Qt's own fallbacks then). Qt finds the
 // same face for a missing family, but first asks fontconfig for the family's fallbacks, which
 // took 6 to 13 ms of the start for the designed face alone.
+// Each family is looked up once for its substitutes (fontconfig's own substitutions run at each
+// look-up).
 inline QString InstalledFamily(const QString& family) {
-  if (QFontDatabase::hasFamily(family)) return family;
-  for (const QString& substitute : QFont::substitutes(family))
-    if (QFontDatabase::hasFamily(substitute)) return substitute;
-  return family;
+  const QStringList substitutes = QFont::substitutes(family);
+  static QHash<QString, QString> found;
+  const QString key = family + QLatin1Char('\n') + substitutes.join(QLatin1Char('\n'));
+  if (const auto known = found.constFind(key); known != found.constEnd()) return *known;
+  QString installed = family;
+  if (!QFontDatabase::hasFamily(family))
+    for (const QString& substitute : substitutes)
+      if (QFontDatabase::hasFamily(substitute)) {
+        installed = substitute;
+        break;
+      }
+  found.insert(key, installed);
+  return installed;
 }
 
 inline QFont ToQFont(const TFontDesc& desc) {
