@@ -11,9 +11,8 @@ seconds=${2:-60}
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 watch_bare_desktop
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-before=$(ticks)
+before=$(ticks "$pid")
 sleep "$seconds"
-after=$(ticks)
+after=$(ticks "$pid")
 hz=$(getconf CLK_TCK)
 awk -v used=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.3f\n", 100 * used / hz / s}'

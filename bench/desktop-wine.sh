@@ -26,11 +26,6 @@ of_prefix() {
     fi
   done
 }
-# A process that has ended (wineserver and explorer end with the last program of the prefix)
-# uses nothing more.
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-share() { awk -v used="$1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-  'BEGIN {printf "%.2f", 100 * used / hz / s}'; }
 
 wine "$program" >/dev/null 2>&1 &
 wine_pid=$!

@@ -27,9 +27,6 @@ names=(xvfb openbox tint2)
 pids=()
 for name in "${names[@]}"; do pids+=("$(cat "$session/x/$name.pid")"); done
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-share() { awk -v used="$1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-  'BEGIN {printf "%.2f", 100 * used / hz / s}'; }
 # measure: the ticks each of the session's processes (and the program, when running) use over
 # SECONDS, one per line.
 measure() {

@@ -13,3 +13,10 @@ watch_bare_desktop() {
   xdotool key Tab Tab Return
   sleep 2
 }
+
+# ticks PID: the CPU time the process has used so far, in clock ticks; 0 once it has ended (what
+# it used is gone with it).
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# share TICKS: those clock ticks in per cent of a core over the script's $seconds.
+share() { awk -v used="$1" -v hz="$(getconf CLK_TCK)" -v s="${seconds:?}" \
+  'BEGIN {printf "%.2f", 100 * used / hz / s}'; }

@@ -12,6 +12,8 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 seconds=${2:-30}
 # shellcheck source=tests/wayland/lib.sh
 . "$here/../tests/wayland/lib.sh"
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
 # The bar sway would start is left out (sway runs it as the compositor's user, off this bus):
 # the host is started here, on the bus the program uses.
 start_sway 1 "output HEADLESS-1 resolution 1920x1080 position 0 0 bg #336699 solid_color
@@ -31,9 +33,6 @@ wait_until 5 busctl --user status org.kde.StatusNotifierWatcher >/dev/null 2>&1 
     /StatusNotifierWatcher org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 ||
   fail "swaybar took no StatusNotifier watcher"
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-share() { awk -v used="$1" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-  'BEGIN {printf "%.2f", 100 * used / hz / s}'; }
 registered() {
   dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
